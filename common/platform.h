@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// What each Windows notion of the catalogue becomes on the platform at hand. One source file per
+// platform implements the functions that differ (platform_unix.cpp, platform_win.cpp).
+namespace kavrin::platform {
+
+// The running program file, with its folder and name.
+QString programFilePath();
+QString programFolder(); // with a trailing separator
+QString programFileName();
+
+// Takes the shared lock that marks the running program file as in use, so that deleteFile() of
+// it fails while this process runs, as a delete of a running program fails on Windows. Held
+// until the process ends; not inherited by started processes.
+void holdProgramFileLock();
+
+// Deletes a file. Fails (false) when it is missing, locked by a running program, or the delete
+// is refused.
+bool deleteFile(const QString& path);
+
+// The read-only attribute: on Windows the file attribute, elsewhere no write permission bit.
+bool isReadOnly(const QString& path);
+// Clears it; fails quietly on a read-only medium, where the file stays read-only.
+void clearReadOnly(const QString& path);
+
+// The relocation flag of the program as loaded in memory, and its offset in the program file:
+// byte 2 of the image on Windows; elsewhere the first padding byte of the ELF identification,
+// since byte 2 is part of the ELF magic.
+unsigned char loadedRelocationFlag();
+int relocationFlagOffset();
+
+// The folder that takes a program relocated from a read-only medium: the system drive's root on
+// Windows, the home folder elsewhere (with a trailing separator).
+QString relocationRoot();
+
+// The current user's desktop folder (XDG_DESKTOP_DIR first, for tests and XDG setups).
+QString desktopFolder();
+
+// Marks a written program file as runnable (no-op on Windows).
+void makeExecutable(const QString& path);
+
+// The id other programs use to address this program's main window: the window handle on
+// Windows, the process id elsewhere.
+qint64 applicationWindowId();
+
+} // namespace kavrin::platform

@@ -1,0 +1,84 @@
+#include "platform.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <elf.h>
+#include <link.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The ELF header of this program as the loader mapped it.
+extern "C" const ElfW(Ehdr) __ehdr_start; // NOLINT(bugprone-reserved-identifier)
+
+namespace kavrin::platform {
+
+namespace {
+int openForLock(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+}
+} // namespace
+
+void holdProgramFileLock() {
+    // Opened once and never closed: the lock lasts as long as the process.
+    static const int fd = [] {
+        const int handle = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+        if (handle >= 0)
+            ::flock(handle, LOCK_SH);
+        return handle;
+    }();
+    (void)fd;
+}
+
+bool deleteFile(const QString& path) {
+    const int fd = openForLock(path);
+    if (fd < 0)
+        return false;
+    // A running program holds a shared lock on its own file: the exclusive lock fails then.
+    bool deleted = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        deleted = ::unlink(QFile::encodeName(path).constData()) == 0;
+    ::close(fd);
+    return deleted;
+}
+
+bool isReadOnly(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void clearReadOnly(const QString& path) {
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &info) == 0)
+        (void)::chmod(name.constData(), info.st_mode | S_IWUSR);
+}
+
+unsigned char loadedRelocationFlag() {
+    return __ehdr_start.e_ident[EI_PAD];
+}
+
+int relocationFlagOffset() {
+    return EI_PAD;
+}
+
+QString relocationRoot() {
+    return QDir::homePath() + QLatin1Char('/');
+}
+
+void makeExecutable(const QString& path) {
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                    QFileDevice::ReadOther | QFileDevice::ExeOther);
+}
+
+qint64 applicationWindowId() {
+    return static_cast<qint64>(::getpid());
+}
+
+} // namespace kavrin::platform

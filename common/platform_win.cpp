@@ -1,0 +1,51 @@
+#include "platform.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <windows.h>
+
+namespace kavrin::platform {
+
+void holdProgramFileLock() {
+    // Windows itself refuses to delete a running program file.
+}
+
+bool deleteFile(const QString& path) {
+    return ::DeleteFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16())) != 0;
+}
+
+bool isReadOnly(const QString& path) {
+    const DWORD attributes =
+        ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void clearReadOnly(const QString& path) {
+    const auto* name = reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16());
+    const DWORD attributes = ::GetFileAttributesW(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(name, attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+unsigned char loadedRelocationFlag() {
+    return reinterpret_cast<const unsigned char*>(::GetModuleHandleW(nullptr))[2];
+}
+
+int relocationFlagOffset() {
+    return 2;
+}
+
+QString relocationRoot() {
+    wchar_t windowsFolder[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(windowsFolder, MAX_PATH);
+    return QString::fromWCharArray(windowsFolder).left(1) + QStringLiteral(":\\");
+}
+
+void makeExecutable(const QString&) {}
+
+qint64 applicationWindowId() {
+    return 0; // set by the GUI layer from the main window's handle
+}
+
+} // namespace kavrin::platform

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace kavrin {
+int RunEntry(int argc, char** argv);
+} // namespace kavrin
