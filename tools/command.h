@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace kavrin::tool {
 
@@ -14,11 +15,25 @@ enum Exit : int {
 };
 
 // One subcommand: its name, a one-line usage text and the function that runs it with the
-// arguments after the name.
+// arguments after the name. Commands that paint (pictures, reports) ask for a GUI application,
+// which runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 struct Command {
     const char* name;
     const char* usage;
     std::function<int(const QStringList& arguments)> run;
+    bool needsGui = false;
 };
+
+// All registered subcommands, sorted by name.
+std::vector<Command>& registeredCommands();
+
+// A subcommand file registers itself with one static object:
+//   static const kavrin::tool::Registration registration{{"dump", "dump TABLE_FILE", runDump}};
+struct Registration {
+    explicit Registration(Command command);
+};
+
+// Prints "kavrin-catalog: <message>" on stderr and returns the status, for one-line failures.
+int fail(Exit status, const QString& message);
 
 } // namespace kavrin::tool

@@ -1,44 +1,49 @@
 #include "command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include <cstdio>
-#include <vector>
+#include <cstring>
 
-namespace kavrin::tool {
 namespace {
 
-// Every subcommand, in the order `kavrin-catalog --help` lists them.
-std::vector<Command> commands() {
-    return {
-    };
-}
-
-void printUsage(const std::vector<Command>& all) {
+void printUsage() {
     std::fputs("usage: kavrin-catalog COMMAND [ARGUMENTS]\n\ncommands:\n", stderr);
-    for (const Command& command : all)
+    for (const kavrin::tool::Command& command : kavrin::tool::registeredCommands())
         std::fprintf(stderr, "  %s\n", command.usage);
 }
 
 } // namespace
-} // namespace kavrin::tool
 
 int main(int argc, char** argv) {
     using namespace kavrin::tool;
-    QCoreApplication app(argc, argv);
+    const char* name = argc > 1 ? argv[1] : "";
+    const Command* chosen = nullptr;
+    for (const Command& command : registeredCommands()) {
+        if (std::strcmp(name, command.name) == 0)
+            chosen = &command;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (chosen && chosen->needsGui) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    const std::vector<Command> all = commands();
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")) {
-        printUsage(all);
+        printUsage();
         return arguments.isEmpty() ? BadUsage : Success;
     }
-    const QString name = arguments.takeFirst();
-    for (const Command& command : all) {
-        if (name == QLatin1String(command.name))
-            return command.run(arguments);
-    }
-    std::fprintf(stderr, "kavrin-catalog: unknown command '%s'\n", name.toLocal8Bit().constData());
-    printUsage(all);
+    arguments.removeFirst();
+    if (chosen)
+        return chosen->run(arguments);
+    fail(BadUsage, QStringLiteral("unknown command '%1'").arg(QString::fromLocal8Bit(name)));
+    printUsage();
     return BadUsage;
 }
