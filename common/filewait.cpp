@@ -14,7 +14,8 @@ void waitMs(int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(deadline.remainingTime()));
+            QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                            static_cast<int>(deadline.remainingTime()));
         QThread::msleep(static_cast<unsigned long>(qMin<qint64>(deadline.remainingTime(), 5)));
     }
 }

@@ -3,10 +3,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-
 #include <elf.h>
-#include <link.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <windows.h>
 
 namespace kavrin::platform {

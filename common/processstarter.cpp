@@ -22,10 +22,12 @@ void ProcessStarter::setInstance(ProcessStarter* starter) {
 
 bool SystemProcessStarter::startProgram(const QString& program, const QStringList& arguments,
                                         const QString& workingFolder) {
-    return QProcess::startDetached(program, arguments, workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
+    return QProcess::startDetached(program, arguments,
+                                   workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
 }
 
-bool SystemProcessStarter::shellOpen(const QString& file, const QString& parameters, const QString& workingFolder) {
+bool SystemProcessStarter::shellOpen(const QString& file, const QString& parameters,
+                                     const QString& workingFolder) {
     const QFileInfo info(file);
     const QString folder = workingFolder.isEmpty() ? QDir::currentPath() : workingFolder;
     if (info.isFile() && info.isExecutable())

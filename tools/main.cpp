@@ -2,11 +2,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-
-#include <memory>
-
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-
 #include <cstdio>
 
 namespace kavrin {
@@ -12,8 +11,8 @@ UserMessages* g_override = nullptr;
 
 bool hasScreenForUser() {
     const QString platform = QGuiApplication::platformName();
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) && platform != QLatin1String("offscreen") &&
-           platform != QLatin1String("minimal");
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+           platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 } // namespace
 

@@ -1,0 +1,51 @@
+#include "catalogueforms.h"
+
+#include "fmdir.h"
+#include "fmmain.h"
+#include "modal.h"
+
+namespace kavrin {
+
+CatalogueForms::CatalogueForms(UserMessages& messages, QString website)
+    : m_messages(messages)
+    , m_website(std::move(website)) {}
+
+CatalogueForms::~CatalogueForms() = default;
+
+void CatalogueForms::createDataForm() {
+    m_dataForm = std::make_unique<TFmMain>(m_messages, m_website);
+}
+
+StartupForms::InstallationMode CatalogueForms::createInstallDialog() {
+    m_installDialog = std::make_unique<TFmDir>();
+    return m_installDialog->installationMode();
+}
+
+void CatalogueForms::showInstallDialog() {
+    if (m_installDialog)
+        ShowModal(*m_installDialog);
+}
+
+void CatalogueForms::freeInstallDialog() {
+    m_installDialog.reset();
+}
+
+void CatalogueForms::startCatalogue() {
+    m_dataForm->StartCatalogue();
+}
+
+void CatalogueForms::freeSearchScreen() {
+    if (m_dataForm)
+        m_dataForm->freeSearchScreen();
+}
+
+void CatalogueForms::freeLanguageScreen() {
+    if (m_dataForm)
+        m_dataForm->freeLanguageScreen();
+}
+
+void CatalogueForms::freeDataForm() {
+    m_dataForm.reset();
+}
+
+} // namespace kavrin

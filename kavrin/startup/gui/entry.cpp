@@ -1,0 +1,58 @@
+#include "kavrin/startup/entry.h"
+
+#include "catalogueforms.h"
+#include "common/appconfig.h"
+#include "common/gui/screeninfo.h"
+#include "common/gui/usermessages.h"
+#include "common/platform.h"
+#include "common/processstarter.h"
+#include "common/settingsstore.h"
+#include "fontcheck.h"
+#include "kavrin/assets/assets.h"
+#include "kavrin/startup/exemod.h"
+#include "kavrin/startup/quitrequest.h"
+#include "kavrin/startup/startupcheck.h"
+#include "kavrinapplication.h"
+#include "programentry.h"
+#include "startupmessages.h"
+
+namespace kavrin {
+
+int RunEntry(int argc, char** argv) {
+    // Marks this program file as in use for as long as the process runs.
+    platform::holdProgramFileLock();
+    KavrinApplication app(argc, argv);
+    assets::initialize();
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    QuitRequest& quit = QuitRequest::instance();
+    UserMessages& messages = UserMessages::instance();
+    ProcessStarter& starter = ProcessStarter::instance();
+
+    ExeMod exe(platform::programFilePath(), starter, quit);
+    PlatformProgramFileSystem files;
+    StartupCheck check(exe, files, starter, quit, [&messages](const QString& text) {
+        messages.warning(startupmessages::kCaption, text);
+    });
+    check.run(arguments);
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Kavrin"));
+    const QString website = appconfig::website(SettingsStore());
+
+    CatalogueForms forms(messages, website);
+    ProgramEntry entry({.arguments = arguments,
+                        .exe = exe,
+                        .quit = quit,
+                        .messages = messages,
+                        .starter = starter,
+                        .screen = ScreenInfo::instance(),
+                        .forms = forms,
+                        .website = website,
+                        .fontCheck = [](const QString& folder) { FontCheck::run(folder); },
+                        .windowId = [] { return platform::applicationWindowId(); }});
+    const ProgramEntry::Outcome outcome = entry.run();
+    return outcome == ProgramEntry::Outcome::PackerFailed ? 1 : 0;
+}
+
+} // namespace kavrin
