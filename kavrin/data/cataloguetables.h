@@ -1,0 +1,33 @@
+#pragma once
+
+#include "table.h"
+
+#include <filesystem>
+
+namespace kavrin::data {
+
+// The in-memory tables the data form holds for the whole run. Construction applies their fixed
+// settings (sort orders and the competitors' filter); LoadTables fills them.
+struct CatalogueTables {
+    CatalogueTables();
+
+    Table cdsPesqVeiculoMontadora;  // manufacturer table
+    Table cdsPesqVeiculoVeiculo;    // vehicle table
+    Table cdsPesqFabrConcorrente;   // competitors table, sorted by name, two competitors filtered out
+    Table cdsPesqFabrCodPeca;       // competitor equivalences, by equivalent code
+    Table cdsPesqFabrCodPecaCombo;  // competitor equivalences, by competitor and product code
+    Table cdsPesqNumOriMontadora;   // original-number manufacturer table, by name
+    Table cdsPesqNumOriNumOriginal; // original-number table, by original number
+    Table cdsPesqCodKavrin;         // code table, by product code
+    Table cdsPesqMercado;           // market table
+    Table cdsGridMedida;            // measures table, for the dimension search
+    Table cdsStringGrid;            // applications table, for the results grid
+    Table cdsRelMedida_RelMedSep;   // measures table, for the measures report
+};
+
+// Loads every table of the catalogue folder into its in-memory table, in the order above. Throws
+// (TableFileError, FilterError) at the first table that fails; tables loaded before it keep
+// their new rows, the failing one and those after it keep what they held.
+void LoadTables(CatalogueTables& tables, const std::filesystem::path& folder);
+
+} // namespace kavrin::data

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "catalogueschema.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The rows of one table, held by column: numbers in plain arrays, texts as a dictionary of distinct
+// values (contiguous bytes) with one index per row. Immutable once built; tables share it.
+namespace kavrin::data {
+
+struct FieldInfo {
+    std::string name;
+    FieldType type = FieldType::Int32;
+    int width = 0;         // text fields: the most characters a value holds
+    bool required = false; // the field may not be blank
+};
+
+struct Column {
+    // One byte per row, 1 where the value is blank; empty when no row is blank.
+    std::vector<std::uint8_t> nulls;
+    std::vector<std::int32_t> ints;         // Int16, Int32, Bool (0 or 1)
+    std::vector<double> floats;             // Float
+    std::vector<std::int64_t> times;        // DateTime: seconds since 1970-01-01 00:00:00
+    std::vector<std::uint32_t> ids;         // Text, Memo: index into the dictionary
+    std::vector<std::uint32_t> dictOffsets; // Text, Memo: dictionary entry i is bytes [i], [i + 1]
+    std::string dictBytes;
+    // Text, Memo: position of each dictionary entry in the collation order; empty when the
+    // dictionary is stored in that order already (the builder and the writer keep it so).
+    std::vector<std::uint32_t> dictRank;
+
+    bool isNull(std::uint32_t row) const { return !nulls.empty() && nulls[row] != 0; }
+    std::uint32_t dictSize() const { return dictOffsets.empty() ? 0 : std::uint32_t(dictOffsets.size() - 1); }
+    std::string_view dictEntry(std::uint32_t id) const {
+        return std::string_view(dictBytes).substr(dictOffsets[id], dictOffsets[id + 1] - dictOffsets[id]);
+    }
+    std::string_view text(std::uint32_t row) const { return dictEntry(ids[row]); }
+    std::uint32_t rankOf(std::uint32_t id) const { return dictRank.empty() ? id : dictRank[id]; }
+};
+
+struct TableData {
+    std::vector<FieldInfo> fields;
+    std::vector<Column> columns; // one per field, same order
+    std::uint32_t rowCount = 0;
+
+    // Index of the field with that name in any letter case, or -1.
+    int findField(std::string_view name) const;
+};
+
+bool isTextType(FieldType type);
+// The name used in CSV headers and documents: int16, int32, float, bool, datetime, memo, text(N).
+std::string typeName(FieldType type, int width);
+
+// Builds a TableData row by row. Values are checked against the field: integer range, text width
+// (in characters), valid UTF-8, finite floats, required fields. Errors throw Error.
+class TableBuilder {
+public:
+    explicit TableBuilder(std::vector<FieldInfo> fields);
+
+    void setNull(std::size_t field);
+    void setInteger(std::size_t field, std::int64_t value); // Int16, Int32, Bool (0, 1)
+    void setFloat(std::size_t field, double value);
+    void setText(std::size_t field, std::string_view value); // Text, Memo
+    void setDateTime(std::size_t field, std::int64_t epochSeconds);
+    // Completes the current row; fields not set are blank.
+    void endRow();
+
+    // The table, with its text dictionaries in collation order.
+    TableData finish();
+
+    std::size_t fieldCount() const { return m_data.fields.size(); }
+    const FieldInfo& field(std::size_t index) const { return m_data.fields[index]; }
+
+private:
+    void checkField(std::size_t field) const;
+    TableData m_data;
+    std::vector<std::vector<std::string>> m_texts; // per text column: raw values in row order
+    std::vector<bool> m_set;
+};
+
+} // namespace kavrin::data

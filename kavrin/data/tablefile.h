@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tabledata.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+// The table file format (docs/table-format.md): an optional 4-byte data tag, then a versioned,
+// little-endian, self-describing data packet closed by a CRC-32.
+namespace kavrin::data {
+
+inline constexpr std::uint16_t kTablePacketVersion = 1;
+
+// The data tag that opens every table file of a catalogue archive, as a 32-bit integer (stored
+// little-endian). Derived at run time; the same in every build.
+std::uint32_t dataTag();
+
+// Reads a data packet (no tag). Validates every length, offset, index and the checksum; throws
+// TableFileError naming source and reason. Never reads outside the bytes.
+TableData readTablePacket(std::span<const std::byte> packet, const std::string& source);
+
+// Writes a data packet (no tag).
+std::vector<std::byte> writeTablePacket(const TableData& data);
+
+// Reads a whole file; throws TableFileError naming the file when it cannot be read.
+std::vector<std::byte> readFileBytes(const std::filesystem::path& path);
+
+// Writes a table file (with the data tag when asked) through a temporary file and a rename, so a
+// failed write leaves no half-written table. Throws TableFileError.
+void writeTableFile(const std::filesystem::path& path, const TableData& data, bool withTag = true);
+
+} // namespace kavrin::data
