@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/processstarter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Records the programs a test would have started.
+class RecordingStarter : public kavrin::ProcessStarter {
+public:
+    struct Start {
+        QString program;
+        QStringList arguments; // for shellOpen: the parameter text as one item
+        bool shell = false;
+    };
+    bool startProgram(const QString& program, const QStringList& arguments, const QString& = {}) override {
+        starts.append({program, arguments, false});
+        return true;
+    }
+    bool shellOpen(const QString& file, const QString& parameters, const QString& = {}) override {
+        starts.append({file, parameters.isEmpty() ? QStringList{} : QStringList{parameters}, true});
+        return true;
+    }
+    QList<Start> starts;
+};
