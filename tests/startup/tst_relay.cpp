@@ -1,0 +1,171 @@
+// The rewrite relay with real processes: the built kavrin.exe packs a catalogue into a copy of
+// itself, the copy replaces the program file, and the new program deletes the copy.
+#include "common/platform.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <elf.h>
+#include <zip.h>
+
+namespace {
+
+const QString kProgram = QStringLiteral(KAVRIN_BIN_DIR "/kavrin.exe");
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A real ZIP archive with one deflated entry.
+void writeZip(const QString& path) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(archive);
+    static const char kTable[] = "table file bytes, table file bytes, table file bytes";
+    zip_source_t* source = zip_source_buffer(archive, kTable, sizeof kTable - 1, 0);
+    QVERIFY(zip_file_add(archive, "72e480558308e4b1c3db175b79c5cc80", source, ZIP_FL_ENC_UTF_8) >= 0);
+    QCOMPARE(zip_close(archive), 0);
+}
+
+QByteArray section(const QByteArray& name, const QByteArray& data) {
+    return "SO!#" + name + '\xB6' + data + "EO!#" + name;
+}
+
+int runProgram(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr) {
+    QProcess process;
+    process.setWorkingDirectory(QFileInfo(program).absolutePath());
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        return -1;
+    }
+    if (errors)
+        *errors = process.readAllStandardError();
+    return process.exitCode();
+}
+
+// The relay's later runs are detached processes: wait until the copy is gone and the program
+// file has its final size.
+bool waitForRelay(const QDir& folder, qint64 expectedSize) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        if (!folder.exists(QStringLiteral("temp0a0.exe")) &&
+            QFileInfo(folder.filePath(QStringLiteral("kavrin.exe"))).size() == expectedSize)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestRelay : public QObject {
+    Q_OBJECT
+private slots:
+    void packerModeRewritesTheProgramFile() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString program = folder.filePath(QStringLiteral("kavrin.exe"));
+        QVERIFY(QFile::copy(kProgram, program));
+        const QByteArray original = readAll(program);
+        QCOMPARE(static_cast<unsigned char>(original[EI_PAD]), 0);
+        writeZip(folder.filePath(QStringLiteral("kavrin2009.zip")));
+        const QByteArray archive = readAll(folder.filePath(QStringLiteral("kavrin2009.zip")));
+        const QByteArray information = "20261201\r\n20261215\r\nVersion 1.0\r\n";
+        writeFile(folder.filePath(QStringLiteral("atual.inf")), information);
+
+        QCOMPARE(runProgram(program, {QStringLiteral("upadate_file"), QStringLiteral("kavrin2009.zip"),
+                                      QStringLiteral("atual.inf")}),
+                 0);
+        QByteArray expected = original;
+        expected[EI_PAD] = 'P'; // the relocation flag, where the ELF header has room for it
+        expected += section("KAVRIN_CDS1", "kavrin") + section("KAVRIN_M1", archive) +
+                    section("ATUAL_INF1", "atual") + section("ATUAL_I1", information);
+        QVERIFY(waitForRelay(folder, expected.size()));
+        QVERIFY(readAll(program) == expected);
+        QVERIFY(QFileInfo(program).isExecutable());
+
+        // The new program file starts (its "deltemp" run has nothing left to clean up).
+        QCOMPARE(runProgram(program, {QStringLiteral("deltemp")}), 0);
+    }
+
+    void packerWithMissingArchiveWritesNothing() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString program = folder.filePath(QStringLiteral("kavrin.exe"));
+        QVERIFY(QFile::copy(kProgram, program));
+        const QByteArray original = readAll(program);
+        writeFile(folder.filePath(QStringLiteral("atual.inf")), "1\r\n2\r\n3\r\n");
+        QByteArray errors;
+        QCOMPARE(runProgram(program,
+                            {QStringLiteral("upadate_file"), QStringLiteral("missing.zip"),
+                             QStringLiteral("atual.inf")},
+                            &errors),
+                 1);
+        QVERIFY2(errors.contains("missing.zip"), errors.constData());
+        QTest::qWait(200);
+        QVERIFY(!folder.exists(QStringLiteral("temp0a0.exe")));
+        QVERIFY(readAll(program) == original);
+    }
+
+    void runningProgramFileCannotBeDeleted() {
+        QTemporaryDir dir;
+        const QString program = QDir(dir.path()).filePath(QStringLiteral("kavrin.exe"));
+        QVERIFY(QFile::copy(kProgram, program));
+        QProcess running;
+        running.setWorkingDirectory(dir.path());
+        running.start(program, {});
+        QVERIFY(running.waitForStarted());
+        QTest::qWait(500); // the lock is taken first thing; leave the process time to get there
+
+        QVERIFY(!kavrin::platform::deleteFile(program));
+        QVERIFY(QFile::exists(program));
+        running.kill();
+        QVERIFY(running.waitForFinished());
+        QVERIFY(kavrin::platform::deleteFile(program));
+        QVERIFY(!QFile::exists(program));
+    }
+
+    void relayStepsWithoutWorkEndCleanly() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        // A rewrite copy started without the name of the file to replace ends with a message.
+        const QString copy = folder.filePath(QStringLiteral("temp0a0.exe"));
+        QVERIFY(QFile::copy(kProgram, copy));
+        QByteArray errors;
+        QCOMPARE(runProgram(copy, {}, &errors), 0);
+        QVERIFY2(errors.contains("temp0a0.exe was started without"), errors.constData());
+
+        // A rewrite copy never acts outside its folder.
+        QDir().mkpath(folder.filePath(QStringLiteral("inner")));
+        const QString innerCopy = folder.filePath(QStringLiteral("inner/temp0a0.exe"));
+        QVERIFY(QFile::copy(kProgram, innerCopy));
+        writeFile(folder.filePath(QStringLiteral("victim.exe")), "keep me");
+        QCOMPARE(runProgram(innerCopy, {QStringLiteral("../victim.exe")}, &errors), 0);
+        QVERIFY2(errors.contains("is refused"), errors.constData());
+        QCOMPARE(readAll(folder.filePath(QStringLiteral("victim.exe"))), QByteArray("keep me"));
+
+        // A "deltemp" run with no rewrite copy left ends at once.
+        const QString program = folder.filePath(QStringLiteral("kavrin.exe"));
+        QVERIFY(QFile::copy(kProgram, program));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(runProgram(program, {QStringLiteral("deltemp")}), 0);
+        QVERIFY(timer.elapsed() < 20000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRelay)
+#include "tst_relay.moc"
