@@ -9,7 +9,7 @@ option(KAVRIN_BUILD_FUZZ "Build the libFuzzer targets in fuzz/ (needs clang)" OF
 add_library(kavrin_build_settings INTERFACE)
 target_compile_features(kavrin_build_settings INTERFACE cxx_std_20)
 target_compile_options(kavrin_build_settings INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
     $<$<BOOL:${KAVRIN_WERROR}>:-Werror>)
 target_compile_definitions(kavrin_build_settings INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER
