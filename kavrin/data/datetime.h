@@ -22,6 +22,8 @@ struct DateTime {
 // Seconds since 1970-01-01 00:00:00, the form table files store.
 std::int64_t toEpochSeconds(const DateTime& value);
 DateTime fromEpochSeconds(std::int64_t seconds);
+// Whether the seconds fall in the years 1 to 9999, the range a table holds.
+bool isValidEpochSeconds(std::int64_t seconds);
 
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"; empty optional for any other text or an impossible date.
 std::optional<DateTime> parseDateTime(std::string_view text);

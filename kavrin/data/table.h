@@ -17,6 +17,7 @@
 namespace kavrin::data {
 
 class Filter;
+class SortRanks;
 class Table;
 
 // A field of a table, bound to the table's current row. Cheap to copy; valid while the table
@@ -90,7 +91,7 @@ public:
 
     // Walk over the view.
     void first();
-    void last();
+    void last();  // eof() stays false unless the view is empty
     void next();  // at the last row: eof() becomes true and the row stays current
     void prior(); // at the first row: bof() becomes true
     bool eof() const;
@@ -135,28 +136,34 @@ public:
 private:
     friend class FieldRef;
     struct CalcValue;
-    struct SortKey;
+    struct Cell;
 
     void requireOpen() const;
-    void ensureView() const;
+    void requireMovable() const;
+    void ensureView() const {
+        if (m_viewDirty)
+            rebuildView();
+    }
     void rebuildView() const;
-    void rowChanged() const;
+    void invalidateView(bool keepRow);
     void fillCalculated() const;
-    std::vector<SortKey> parseSortFields(const std::string& text, const TableData& data) const;
-    int calcIndex(std::string_view name) const;
+    std::unique_ptr<Filter> parseFilter(const std::string& text, const TableData& data) const;
+    std::vector<int> parseSortFields(const std::string& text, const TableData& data) const;
+    int storedFieldCount() const;
+    Cell cell(int index) const;
 
     std::shared_ptr<const TableData> m_data;
     std::string m_fileName;
     std::string m_filterText;
     bool m_filtered = false;
-    std::unique_ptr<Filter> m_filter; // parsed text while open and filtered
+    std::unique_ptr<Filter> m_filter; // the parsed text while open and filtered (null: all rows)
     std::string m_sortText;
     std::vector<int> m_sortFields;
 
     std::vector<FieldInfo> m_calcFields;
     std::function<void(Table&)> m_calcHandler;
 
-    // View and cursor, rebuilt lazily after a change of filter or sort order.
+    // View and cursor, rebuilt on first use after a change of rows, filter or sort order.
     mutable std::vector<std::uint32_t> m_view;
     mutable bool m_viewDirty = true;
     mutable bool m_keepRowOnRebuild = false;
@@ -166,9 +173,7 @@ private:
     mutable std::vector<CalcValue> m_calcValues;
     mutable bool m_calcDirty = true;
     mutable bool m_inCalcHandler = false;
-    // Per field: the rank of each row's value in sort order (0 for blank), built on first use.
-    mutable std::vector<std::vector<std::uint32_t>> m_rankCache;
-    mutable std::vector<std::uint32_t> m_rankBits;
+    mutable std::unique_ptr<SortRanks> m_ranks;
 };
 
 } // namespace kavrin::data

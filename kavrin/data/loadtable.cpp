@@ -1,0 +1,34 @@
+#include "loadtable.h"
+
+#include "table.h"
+#include "tablefile.h"
+
+namespace kavrin::data {
+
+namespace {
+
+std::uint32_t leadingWord(std::span<const std::byte> bytes) {
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        word |= std::uint32_t(std::to_integer<unsigned>(bytes[i])) << (8 * i);
+    return word;
+}
+
+} // namespace
+
+std::shared_ptr<const TableData> readTableFile(const std::filesystem::path& path) {
+    const std::vector<std::byte> bytes = readFileBytes(path);
+    std::span<const std::byte> packet(bytes);
+    // A file that opens with the data tag carries the packet after it; otherwise the whole file is
+    // a bare packet (a file shorter than the tag fails as one).
+    if (packet.size() >= 4 && leadingWord(packet) == dataTag())
+        packet = packet.subspan(4);
+    return std::make_shared<const TableData>(readTablePacket(packet, path.string()));
+}
+
+void LoadTable(Table& table, const std::filesystem::path& path) {
+    table.loadFromData(readTableFile(path));
+    table.setFileName(path.string());
+}
+
+} // namespace kavrin::data
