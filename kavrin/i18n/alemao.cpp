@@ -65,7 +65,7 @@ constexpr TextEntry kEntries[] = {
     {57, "In Entwicklung"},
     {58, "Hinweise"},
     {59, "Abmessungen"},
-    {60, "Vergleich KAVRIN Nummer und Originalnummer"},
+    {60, "Vergleich zwischen KAVRIN Nummer und Originalnummer"},
     {61, "Vergleichsliste"},
     {62, "Vorne"},
     {63, "Produktprogramm nach KAVRIN Nummer"},

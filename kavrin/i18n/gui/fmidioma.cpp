@@ -7,6 +7,7 @@
 #include "ui_fmidioma.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,7 +25,10 @@ QPixmap languagePicture() {
     assets::initialize();
     QPixmap picture(kPictureSize);
     picture.fill(Qt::white);
-    QSvgRenderer renderer(QString::fromLatin1(TFmIdioma::kPictureResource));
+    const QString resource = QString::fromLatin1(TFmIdioma::kPictureResource);
+    if (!QFile::exists(resource))
+        return picture;
+    QSvgRenderer renderer(resource);
     if (renderer.isValid()) {
         QPainter painter(&picture);
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(kPictureSize)));
