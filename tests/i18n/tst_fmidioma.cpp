@@ -2,9 +2,12 @@
 #include "common/platform.h"
 #include "common/processstarter.h"
 #include "common/settingsstore.h"
+#include "kavrin/assets/assets.h"
 #include "kavrin/i18n/gui/fmidioma.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QResource>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +52,7 @@ private slots:
 
     void windowAndHotSpots();
     void pictureFillsTheWindow();
+    void pictureIsDrawnFromTheResource();
     void hotSpotClickStoresChoiceAndRestarts_data();
     void hotSpotClickStoresChoiceAndRestarts();
     void clicksOutsideHotSpotsDoNothing_data();
@@ -131,6 +135,31 @@ void TestFmIdioma::pictureFillsTheWindow() {
     const QPixmap picture = image->pixmap();
     QCOMPARE(picture.size(), QSize(813, 461));
     QCOMPARE(screen->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+void TestFmIdioma::pictureIsDrawnFromTheResource() {
+    const QString resource = QString::fromLatin1(TFmIdioma::kPictureResource);
+    kavrin::assets::initialize();
+    const bool artwork = QFile::exists(resource);
+    if (!artwork)
+        QVERIFY(QResource::registerResource(QStringLiteral(KAVRIN_TEST_PICTURE_RCC)));
+    const auto screen = makeScreen();
+    const QImage picture = screen->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().toImage();
+    if (!artwork)
+        QVERIFY(QResource::unregisterResource(QStringLiteral(KAVRIN_TEST_PICTURE_RCC)));
+    QCOMPARE(picture.size(), QSize(813, 461));
+    if (artwork) {
+        // The artwork draws the language names: not a blank picture.
+        QVERIFY(picture.pixelColor(0, 0) != picture.pixelColor(650, 232) ||
+                picture.pixelColor(0, 0) != picture.pixelColor(650, 407));
+        return;
+    }
+    // The stand-in's block lies exactly under the German hot spot: drawn at full size, unmoved.
+    QCOMPARE(picture.pixelColor(625, 225), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(679, 239), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(622, 230), QColor(Qt::white));
+    QCOMPARE(picture.pixelColor(683, 230), QColor(Qt::white));
+    QCOMPARE(picture.pixelColor(650, 243), QColor(Qt::white));
 }
 
 void TestFmIdioma::hotSpotClickStoresChoiceAndRestarts_data() {
