@@ -520,8 +520,20 @@ std::vector<std::byte> readFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
-void writeTableFile(const std::filesystem::path& path, const TableData& data, bool withTag) {
-    const std::vector<std::byte> packet = writeTablePacket(data);
+std::vector<std::byte> encodeTableFile(const TableData& data, bool withTag) {
+    std::vector<std::byte> packet = writeTablePacket(data);
+    if (!withTag)
+        return packet;
+    std::vector<std::byte> bytes;
+    bytes.reserve(packet.size() + 4);
+    const std::uint32_t tag = dataTag();
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes.push_back(std::byte((tag >> (8 * i)) & 0xFF));
+    bytes.insert(bytes.end(), packet.begin(), packet.end());
+    return bytes;
+}
+
+void writeFileBytes(const std::filesystem::path& path, std::span<const std::byte> bytes) {
     std::random_device random;
     std::filesystem::path temporary = path;
     temporary += ".tmp" + std::to_string(random() % 1000000);
@@ -533,23 +545,21 @@ void writeTableFile(const std::filesystem::path& path, const TableData& data, bo
 #endif
     if (!file)
         throw TableFileError(name, std::string("cannot create: ") + std::strerror(errno));
-    bool ok = true;
-    if (withTag) {
-        const std::uint32_t tag = dataTag();
-        const unsigned char bytes[4] = {std::uint8_t(tag), std::uint8_t(tag >> 8), std::uint8_t(tag >> 16),
-                                        std::uint8_t(tag >> 24)};
-        ok = std::fwrite(bytes, 1, 4, file) == 4;
-    }
-    ok = ok && std::fwrite(packet.data(), 1, packet.size(), file) == packet.size();
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int error = errno;
     ok = (std::fclose(file) == 0) && ok;
     std::error_code ec;
     if (ok)
         std::filesystem::rename(temporary, path, ec);
     if (!ok || ec) {
+        const std::string reason = ec ? ec.message() : std::strerror(error ? error : EIO);
         std::filesystem::remove(temporary, ec);
-        throw TableFileError(name, std::string("cannot write: ") + std::strerror(ok ? EIO : error));
+        throw TableFileError(name, "cannot write: " + reason);
     }
+}
+
+void writeTableFile(const std::filesystem::path& path, const TableData& data, bool withTag) {
+    writeFileBytes(path, encodeTableFile(data, withTag));
 }
 
 } // namespace kavrin::data

@@ -26,11 +26,17 @@ TableData readTablePacket(std::span<const std::byte> packet, const std::string& 
 // Writes a data packet (no tag).
 std::vector<std::byte> writeTablePacket(const TableData& data);
 
+// The bytes of a table file: the data tag (when asked) and the packet.
+std::vector<std::byte> encodeTableFile(const TableData& data, bool withTag = true);
+
 // Reads a whole file; throws TableFileError naming the file when it cannot be read.
 std::vector<std::byte> readFileBytes(const std::filesystem::path& path);
 
-// Writes a table file (with the data tag when asked) through a temporary file and a rename, so a
-// failed write leaves no half-written table. Throws TableFileError.
+// Writes bytes to a file through a temporary file beside it and a rename, so a failed write
+// leaves no half-written file. Throws TableFileError naming the file.
+void writeFileBytes(const std::filesystem::path& path, std::span<const std::byte> bytes);
+
+// Writes a table file (with the data tag when asked), as writeFileBytes does.
 void writeTableFile(const std::filesystem::path& path, const TableData& data, bool withTag = true);
 
 } // namespace kavrin::data

@@ -1,0 +1,146 @@
+// kavrin-catalog query TABLE_FILE [--filter TEXT] [--sort FIELDS] [--fields F1,F2,...] [--count]:
+// the filtered, sorted view of a table as CSV, each value as the in-memory table reads it.
+#include "kavrin/data/csvtable.h"
+#include "kavrin/data/loadtable.h"
+#include "kavrin/data/numberformat.h"
+#include "kavrin/data/table.h"
+#include "tools/command.h"
+
+#include <QFile>
+#include <QLocale>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+using namespace kavrin::tool;
+namespace data = kavrin::data;
+
+const char kUsage[] = "query TABLE_FILE [--filter TEXT] [--sort FIELDS] [--fields F1,F2,...] [--count]";
+
+int usageError(const QString& message) {
+    return fail(BadUsage, message + QStringLiteral(" (usage: kavrin-catalog %1)").arg(QLatin1String(kUsage)));
+}
+
+std::filesystem::path toPath(const QString& text) {
+#ifdef _WIN32
+    return std::filesystem::path(text.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
+#endif
+}
+
+int runQuery(const QStringList& arguments) {
+    QString file;
+    QString filter;
+    QString sort;
+    QString fields;
+    bool hasFilter = false;
+    bool hasFields = false;
+    bool count = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        QString option = argument;
+        QString value;
+        bool hasValue = false;
+        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='))) {
+            option = argument.left(argument.indexOf(QLatin1Char('=')));
+            value = argument.mid(option.size() + 1);
+            hasValue = true;
+        }
+        if (option == QLatin1String("--filter") || option == QLatin1String("--sort") ||
+            option == QLatin1String("--fields")) {
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    return usageError(QStringLiteral("%1 needs a value").arg(option));
+                value = arguments[++i];
+            }
+            if (option == QLatin1String("--filter")) {
+                filter = value;
+                hasFilter = true;
+            } else if (option == QLatin1String("--sort")) {
+                sort = value;
+            } else {
+                fields = value;
+                hasFields = true;
+            }
+        } else if (argument == QLatin1String("--count")) {
+            count = true;
+        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            return usageError(QStringLiteral("unknown option '%1'").arg(argument));
+        } else if (!file.isEmpty()) {
+            return usageError(QStringLiteral("one table file only, not also '%1'").arg(argument));
+        } else if (argument.isEmpty()) {
+            return usageError(QStringLiteral("the table file name is empty"));
+        } else {
+            file = argument;
+        }
+    }
+    if (file.isEmpty())
+        return usageError(QStringLiteral("the table file is missing"));
+
+    // Floats read with the decimal separator of the environment's locale (LC_ALL, LC_NUMERIC, LANG).
+    const QString point = QLocale::system().decimalPoint();
+    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+    try {
+        data::Table table;
+        data::LoadTable(table, toPath(file));
+        table.setSortFields(sort.toStdString());
+        if (hasFilter) {
+            table.setFilter(filter.toStdString());
+            table.setFiltered(true);
+        }
+        if (count) {
+            std::printf("%d\n", table.count());
+            return Success;
+        }
+        std::vector<int> columns;
+        if (hasFields) {
+            for (const QString& name : fields.split(QLatin1Char(','))) {
+                const QString trimmed = name.trimmed();
+                if (trimmed.isEmpty())
+                    continue;
+                const int index = table.fieldIndex(trimmed.toStdString());
+                if (index < 0)
+                    return fail(BadData, QStringLiteral("unknown field '%1'").arg(trimmed));
+                columns.push_back(index);
+            }
+        } else {
+            for (int i = 0; i < table.fieldCount(); ++i)
+                columns.push_back(i);
+        }
+        std::string out;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            data::appendCsvCell(out, table.fieldInfo(columns[i]).name);
+        }
+        out += '\n';
+        for (table.first(); !table.eof(); table.next()) {
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    out += ',';
+                data::appendCsvCell(out, table.field(columns[i]).asText());
+            }
+            out += '\n';
+        }
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+            return fail(BadData, QStringLiteral("cannot write to the standard output"));
+    } catch (const std::exception& e) {
+        return fail(BadData, QString::fromUtf8(e.what()));
+    }
+    return Success;
+}
+
+const Registration registration{{"query", kUsage, runQuery}};
+
+} // namespace
