@@ -1,0 +1,442 @@
+// Table files: the packet round trip, the data tag, and files that are truncated, damaged, of
+// another version or hostile, which must fail with a clear error and leave a loaded table alone.
+#include "datafixtures.h"
+#include "kavrin/data/error.h"
+#include "kavrin/data/loadtable.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <zlib.h>
+
+using namespace kavrin::data;
+using fixtures::q;
+
+namespace {
+
+// A data packet written byte by byte, as docs/table-format.md describes it.
+class Packet {
+public:
+    Packet& u8(unsigned v) {
+        m_bytes.append(char(v & 0xFF));
+        return *this;
+    }
+    Packet& u16(unsigned v) { return u8(v).u8(v >> 8); }
+    Packet& u32(std::uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+    Packet& u64(std::uint64_t v) { return u32(std::uint32_t(v)).u32(std::uint32_t(v >> 32)); }
+    Packet& f64(double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return u64(bits);
+    }
+    Packet& bytes(const QByteArray& b) {
+        m_bytes.append(b);
+        return *this;
+    }
+    Packet& header(std::uint32_t fields, std::uint32_t rows, unsigned version = 1, unsigned flags = 0) {
+        return bytes("KVTB").u16(version).u16(flags).u32(fields).u32(rows);
+    }
+    Packet& field(unsigned type, const QByteArray& name, unsigned width = 0, bool required = false) {
+        return u8(type).u8(required ? 1 : 0).u16(width).u16(unsigned(name.size())).bytes(name);
+    }
+    // A column block: its length, then the content.
+    Packet& column(const Packet& content) {
+        return u32(std::uint32_t(content.m_bytes.size())).bytes(content.m_bytes);
+    }
+    QByteArray withChecksum() const {
+        QByteArray out = m_bytes;
+        const auto crc = std::uint32_t(
+            crc32_z(0, reinterpret_cast<const Bytef*>(out.constData()), std::size_t(out.size())));
+        for (int i = 0; i < 4; ++i)
+            out.append(char((crc >> (8 * i)) & 0xFF));
+        return out;
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+enum Type : unsigned { Int16 = 1, Int32 = 2, Float = 3, Text = 4, Bool = 5, Date = 6, Memo = 7 };
+
+// One int32 field "A" with one row holding 7.
+Packet oneInt32() {
+    return Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).u32(7));
+}
+
+std::span<const std::byte> asBytes(const QByteArray& b) {
+    return {reinterpret_cast<const std::byte*>(b.constData()), std::size_t(b.size())};
+}
+
+constexpr std::string_view kAllTypes =
+    "I16:int16,I32:int32!,F:float,T:text(10),B:bool,D:datetime,M:memo\n"
+    "-32768,-2147483648,0.1,abc,true,1970-01-01,\"line one\nline two, \"\"quoted\"\"\"\n"
+    "32767,2147483647,-2.5,\"\",false,9999-12-31 23:59:59,\"\"\n"
+    ",0,,,,,\n"
+    "0,1,123456789.12345679,çãoÉ,true,0001-01-01,x\n"
+    "1,2,5e-324,\"a,b\",false,1899-12-30 12:00:00,\"\"\n"
+    "2,3,1e+300,日本語テキスト,,2009-02-28,\n";
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+std::string csvOfTable(Table& table) {
+    return writeCsvTable(*table.data());
+}
+
+} // namespace
+
+class TestTableFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void roundTrip_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("every type, blanks, empty texts")
+            << QByteArray(kAllTypes.data(), qsizetype(kAllTypes.size()));
+        QTest::newRow("no rows") << QByteArray(
+            "CodConcorrente:int32,NomeConcorrente:text(50),DispVisExterna:bool\n");
+        QTest::newRow("only blanks") << QByteArray("A:int32,B:text(5)\n,\n,\n");
+        QByteArray twoByteIds("Code:text(8),N:int32\n");
+        for (int i = 0; i < 700; ++i)
+            twoByteIds += "c" + QByteArray::number(i % 300) + "," + QByteArray::number(i) + "\n";
+        QTest::newRow("2-byte text indices") << twoByteIds;
+        QByteArray fourByteIds("Code:text(8)\n");
+        for (int i = 0; i < 70000; ++i)
+            fourByteIds += "k" + QByteArray::number(i) + "\n";
+        QTest::newRow("4-byte text indices") << fourByteIds;
+    }
+
+    // CSV to table to packet to table to CSV gives the same text.
+    void roundTrip() {
+        QFETCH(QByteArray, csv);
+        const TableData first = readCsvTable(csv.toStdString(), "source");
+        const std::vector<std::byte> packet = writeTablePacket(first);
+        const TableData second = readTablePacket(packet, "packet");
+        QCOMPARE(q(writeCsvTable(second)), QString::fromUtf8(csv));
+        QCOMPARE(second.rowCount, first.rowCount);
+        // The writer is deterministic.
+        QVERIFY(writeTablePacket(second) == packet);
+    }
+
+    void dataTag() {
+        const std::uint32_t tag = kavrin::data::dataTag();
+        QCOMPARE(kavrin::data::dataTag(), tag);
+        QVERIFY(tag != 0);
+        QVERIFY(tag !=
+                ('K' | 'V' << 8 | 'T' << 16 | std::uint32_t('B') << 24)); // a bare packet never looks tagged
+        const auto table = fixtures::tableFromCsv("A:int32\n1\n");
+        const std::vector<std::byte> tagged = encodeTableFile(*table, true);
+        const std::vector<std::byte> bare = encodeTableFile(*table, false);
+        QCOMPARE(tagged.size(), bare.size() + 4);
+        QVERIFY(std::equal(bare.begin(), bare.end(), tagged.begin() + 4));
+        QCOMPARE(std::to_integer<unsigned>(tagged[0]), tag & 0xFF);
+        QCOMPARE(std::to_integer<unsigned>(tagged[3]), tag >> 24);
+    }
+
+    // A file with the tag and a bare packet load alike; the file name is recorded.
+    void loadTableWithAndWithoutTag() {
+        const auto table = fixtures::tableFromCsv(kAllTypes);
+        writeTableFile(path(QStringLiteral("tagged")).toStdString(), *table, true);
+        writeTableFile(path(QStringLiteral("bare")).toStdString(), *table, false);
+        for (const QString& name : {QStringLiteral("tagged"), QStringLiteral("bare")}) {
+            Table loaded;
+            LoadTable(loaded, path(name).toStdString());
+            QVERIFY(loaded.isOpen());
+            QCOMPARE(q(loaded.fileName()), path(name));
+            QCOMPARE(loaded.count(), 6);
+            QCOMPARE(q(csvOfTable(loaded)), q(std::string(kAllTypes)));
+        }
+    }
+
+    void unreadableFiles_data() {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("cannot open");
+        QTest::newRow("shorter than the tag")
+            << QByteArray("KVT") << QStringLiteral("not a table file (too short)");
+        QTest::newRow("not a table") << QByteArray("PK\x03\x04 some zip file of old")
+                                     << QStringLiteral("not a table file");
+        QTest::newRow("header cut") << QByteArray("KVTB\x01\x00")
+                                    << QStringLiteral("truncated: the header is incomplete");
+    }
+
+    void unreadableFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString file = path(QStringLiteral("unreadable"));
+        QFile::remove(file);
+        if (!content.isEmpty())
+            writeBytes(file, content);
+        Table table;
+        try {
+            LoadTable(table, file.toStdString());
+            QFAIL("the file loaded");
+        } catch (const TableFileError& e) {
+            QVERIFY2(q(e.what()).startsWith(file + QStringLiteral(": ")), e.what());
+            QVERIFY2(q(e.reason()).contains(reason), e.what());
+        }
+        QVERIFY(!table.isOpen());
+    }
+
+    // Every prefix of a table file fails cleanly, whatever the cut.
+    void truncatedFiles() {
+        const auto table = fixtures::tableFromCsv(kAllTypes);
+        const std::vector<std::byte> whole = encodeTableFile(*table, true);
+        const QString file = path(QStringLiteral("truncated"));
+        for (std::size_t length = 0; length < whole.size(); ++length) {
+            writeBytes(file, QByteArray(reinterpret_cast<const char*>(whole.data()), qsizetype(length)));
+            Table loaded;
+            QVERIFY_THROWS_EXCEPTION(TableFileError, LoadTable(loaded, file.toStdString()));
+        }
+    }
+
+    // Any one damaged byte is found: in the tag the file is no longer tagged, elsewhere the
+    // checksum no longer fits.
+    void damagedFiles() {
+        const auto table = fixtures::tableFromCsv(kAllTypes);
+        const std::vector<std::byte> whole = encodeTableFile(*table, true);
+        for (std::size_t at = 0; at < whole.size(); ++at) {
+            std::vector<std::byte> damaged = whole;
+            damaged[at] ^= std::byte(0x20);
+            try {
+                readTablePacket(std::span(damaged).subspan(4), "damaged");
+                if (at >= 4)
+                    QFAIL(qPrintable(QStringLiteral("damage at byte %1 went unnoticed").arg(at)));
+            } catch (const TableFileError&) {
+            }
+        }
+        std::vector<std::byte> packet = encodeTableFile(*table, false);
+        packet[packet.size() / 2] ^= std::byte(1);
+        try {
+            readTablePacket(packet, "damaged");
+            QFAIL("the damaged packet loaded");
+        } catch (const TableFileError& e) {
+            QCOMPARE(q(e.reason()), QStringLiteral("checksum mismatch: the file is damaged or truncated"));
+            QCOMPARE(q(e.source()), QStringLiteral("damaged"));
+        }
+    }
+
+    void hostilePackets_data() {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("other version")
+            << Packet().header(1, 0, 2).field(Int32, "A").column(Packet().u8(0)).withChecksum()
+            << QStringLiteral("unsupported table format version 2 (this program reads version 1)");
+        QTest::newRow("other version, damaged")
+            << Packet().header(1, 0, 7).bytes("garbage").withChecksum().chopped(1) + "x"
+            << QStringLiteral("unsupported table format version 7");
+        QTest::newRow("unknown flags")
+            << Packet().header(1, 0, 1, 4).field(Int32, "A").column(Packet().u8(0)).withChecksum()
+            << QStringLiteral("unknown format flags 4");
+        QTest::newRow("no fields") << Packet().header(0, 0).withChecksum()
+                                   << QStringLiteral("bad field count 0");
+        QTest::newRow("four billion fields")
+            << Packet().header(0xFFFFFFFF, 0).withChecksum() << QStringLiteral("bad field count 4294967295");
+        QTest::newRow("two billion rows")
+            << Packet().header(1, 0x7FFFFFFF).field(Int32, "A").column(Packet().u8(0).u32(1)).withChecksum()
+            << QStringLiteral("truncated: int32 values needs 8589934588 bytes");
+        QTest::newRow("unknown type") << Packet().header(1, 0).field(9, "A").withChecksum()
+                                      << QStringLiteral("field 1 has unknown type code 9");
+        QTest::newRow("empty field name") << Packet().header(1, 0).field(Int32, "").withChecksum()
+                                          << QStringLiteral("field 1 has a name of bad length 0");
+        QTest::newRow("field name beyond the packet")
+            << Packet().header(1, 0).u8(Int32).u8(0).u16(0).u16(1000).bytes("A").withChecksum()
+            << QStringLiteral("truncated: field name needs 1000 bytes");
+        QTest::newRow("same name twice")
+            << Packet().header(2, 0).field(Int32, "Cod").field(Int32, "COD").withChecksum()
+            << QStringLiteral("field name 'COD' appears twice");
+        QTest::newRow("text without width") << Packet().header(1, 0).field(Text, "T", 0).withChecksum()
+                                            << QStringLiteral("text field 1 has width 0");
+        QTest::newRow("column beyond the packet")
+            << Packet().header(1, 1).field(Int32, "A").u32(1000).u8(0).u32(7).withChecksum()
+            << QStringLiteral("truncated: column data needs 1000 bytes");
+        QTest::newRow("column with bytes to spare")
+            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).u32(7).u8(0)).withChecksum()
+            << QStringLiteral("field 'A': column data has 1 bytes more than its values");
+        QTest::newRow("bytes after the columns")
+            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).u32(7)).u8(0).withChecksum()
+            << QStringLiteral("1 unexpected bytes after the last column");
+        QTest::newRow("bad null flag")
+            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(2).u32(7)).withChecksum()
+            << QStringLiteral("field 'A': bad null flag 2");
+        QTest::newRow("blank in a required field")
+            << Packet()
+                   .header(1, 1)
+                   .field(Int32, "A", 0, true)
+                   .column(Packet().u8(1).u8(1).u32(0))
+                   .withChecksum()
+            << QStringLiteral("field 'A' is required but has blank rows");
+        QTest::newRow("bool of 2")
+            << Packet().header(1, 1).field(Bool, "B").column(Packet().u8(0).u8(2)).withChecksum()
+            << QStringLiteral("row 1 holds a bool other than 0 or 1");
+        QTest::newRow("float not a number")
+            << Packet().header(1, 1).field(Float, "F").column(Packet().u8(0).f64(std::nan(""))).withChecksum()
+            << QStringLiteral("row 1 holds a float that is not finite");
+        QTest::newRow("infinite float")
+            << Packet().header(1, 1).field(Float, "F").column(Packet().u8(0).f64(HUGE_VAL)).withChecksum()
+            << QStringLiteral("not finite");
+        QTest::newRow("date out of range") << Packet()
+                                                  .header(1, 1)
+                                                  .field(Date, "D")
+                                                  .column(Packet().u8(0).u64(0x7FFFFFFFFFFFFFFFULL))
+                                                  .withChecksum()
+                                           << QStringLiteral("holds a date outside the years 1 to 9999");
+        QTest::newRow("dictionary of four billion texts")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(0xFFFFFFF0).u32(0).u32(0))
+                   .withChecksum()
+            << QStringLiteral("dictionary of 4294967280 texts exceeds the packet");
+        QTest::newRow("dictionary offsets out of order")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(3).u32(2).u32(0).u32(2).u32(1).u32(2).bytes("ab").u8(0))
+                   .withChecksum()
+            << QStringLiteral("dictionary offsets out of order at text 1");
+        QTest::newRow("dictionary offsets beyond the texts")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(1).u32(2).u32(0).u32(5).bytes("ab").u8(0))
+                   .withChecksum()
+            << QStringLiteral("dictionary offsets do not span the dictionary");
+        QTest::newRow("dictionary texts beyond the packet")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(1).u32(900).u32(0).u32(900).bytes("ab").u8(0))
+                   .withChecksum()
+            << QStringLiteral("truncated: dictionary texts needs 900 bytes");
+        QTest::newRow("text index beyond the dictionary")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(1).u32(2).u32(0).u32(2).bytes("ab").u8(1))
+                   .withChecksum()
+            << QStringLiteral("row 1 refers to text 1 of a dictionary of 1");
+        QTest::newRow("text in an empty dictionary")
+            << Packet()
+                   .header(1, 1)
+                   .field(Memo, "M")
+                   .column(Packet().u8(0).u32(0).u32(0).u32(0).u8(0))
+                   .withChecksum()
+            << QStringLiteral("row 1 refers to text 0 of a dictionary of 0");
+        QTest::newRow("text not UTF-8")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(1).u32(2).u32(0).u32(2).bytes("\xff\xfe").u8(0))
+                   .withChecksum()
+            << QStringLiteral("text 0 is not valid UTF-8");
+        QTest::newRow("field name not UTF-8") << Packet().header(1, 0).field(Int32, "\xc3").withChecksum()
+                                              << QStringLiteral("a name that is not valid UTF-8");
+    }
+
+    void hostilePackets() {
+        QFETCH(QByteArray, packet);
+        QFETCH(QString, reason);
+        try {
+            readTablePacket(asBytes(packet), "hostile");
+            QFAIL("the packet loaded");
+        } catch (const TableFileError& e) {
+            QVERIFY2(q(e.reason()).contains(reason), e.what());
+            QVERIFY(q(e.what()).startsWith(QStringLiteral("hostile: ")));
+        }
+    }
+
+    void handWrittenPacketLoads() {
+        const TableData data = readTablePacket(asBytes(oneInt32().withChecksum()), "hand");
+        QCOMPARE(data.rowCount, 1u);
+        QCOMPARE(data.columns[0].ints[0], 7);
+    }
+
+    // A failed load leaves an open table with its rows, filter and order; a good one replaces them.
+    void failedLoadKeepsTheTable() {
+        const QString good = path(QStringLiteral("good"));
+        const QString other = path(QStringLiteral("other"));
+        const QString bad = path(QStringLiteral("bad"));
+        writeTableFile(good.toStdString(), *fixtures::tableFromCsv("A:int32,B:text(5)\n3,c\n1,a\n2,b\n"));
+        writeTableFile(other.toStdString(), *fixtures::tableFromCsv("A:int32,B:text(5)\n9,z\n"));
+        QByteArray broken = fileBytes(good);
+        broken[broken.size() - 1] = char(broken[broken.size() - 1] ^ 0x55);
+        writeBytes(bad, broken);
+
+        Table table;
+        table.setSortFields("B");
+        table.setFilter("A >= 2");
+        table.setFiltered(true);
+        LoadTable(table, good.toStdString());
+        QCOMPARE(fixtures::column(table, "B"), QStringList({QStringLiteral("b"), QStringLiteral("c")}));
+        QVERIFY_THROWS_EXCEPTION(TableFileError, LoadTable(table, bad.toStdString()));
+        QVERIFY(table.isOpen());
+        QCOMPARE(q(table.fileName()), good);
+        QCOMPARE(fixtures::column(table, "B"), QStringList({QStringLiteral("b"), QStringLiteral("c")}));
+        LoadTable(table, other.toStdString());
+        QCOMPARE(fixtures::column(table, "B"), QStringList({QStringLiteral("z")}));
+        QCOMPARE(q(table.fileName()), other);
+    }
+
+    // Another writer's dictionary, neither ordered nor distinct: sorting and filters still hold.
+    void unorderedDictionary() {
+        const QByteArray packet = Packet()
+                                      .header(2, 4)
+                                      .field(Int32, "Row")
+                                      .field(Text, "T", 5)
+                                      .column(Packet().u8(0).u32(0).u32(1).u32(2).u32(3))
+                                      .column(Packet()
+                                                  .u8(0)
+                                                  .u32(4)
+                                                  .u32(4)
+                                                  .u32(0)
+                                                  .u32(1)
+                                                  .u32(2)
+                                                  .u32(3)
+                                                  .u32(4)
+                                                  .bytes("baBa")
+                                                  .u8(0)
+                                                  .u8(1)
+                                                  .u8(2)
+                                                  .u8(3))
+                                      .withChecksum();
+        Table table;
+        table.loadFromBytes(asBytes(packet), "unordered");
+        table.setSortFields("T");
+        QCOMPARE(fixtures::column(table, "Row"), QStringList({QStringLiteral("1"), QStringLiteral("3"),
+                                                              QStringLiteral("0"), QStringLiteral("2")}));
+        table.setFilter("T = 'a'");
+        table.setFiltered(true);
+        QCOMPARE(fixtures::column(table, "Row"), QStringList({QStringLiteral("1"), QStringLiteral("3")}));
+    }
+
+    void writeFailureIsReported() {
+        const auto table = fixtures::tableFromCsv("A:int32\n1\n");
+        try {
+            writeTableFile(QString(m_dir.path() + QStringLiteral("/no/such/folder/file")).toStdString(),
+                           *table);
+            QFAIL("the write succeeded");
+        } catch (const TableFileError& e) {
+            QVERIFY2(q(e.reason()).startsWith(QStringLiteral("cannot create")), e.what());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableFile)
+#include "tst_tablefile.moc"
