@@ -38,6 +38,13 @@ QString relocationRoot();
 // The current user's desktop folder (XDG_DESKTOP_DIR first, for tests and XDG setups).
 QString desktopFolder();
 
+// Saves a desktop shortcut to a program: a shell link on Windows, a freedesktop launcher
+// elsewhere. `linkPathWithoutExtension` gets the platform's extension (shortcutExtension()).
+// Returns the file written, empty on failure.
+QString shortcutExtension();
+QString writeShortcut(const QString& linkPathWithoutExtension, const QString& target,
+                      const QString& workingFolder, const QString& iconPath);
+
 // Marks a written program file as runnable (no-op on Windows).
 void makeExecutable(const QString& path);
 

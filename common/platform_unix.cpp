@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -68,6 +69,58 @@ int relocationFlagOffset() {
 
 QString relocationRoot() {
     return QDir::homePath() + QLatin1Char('/');
+}
+
+namespace {
+// Values of a desktop entry are strings with the escapes \n, \t, \r and \\.
+QString escapedValue(QString value) {
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    value.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    value.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return value;
+}
+
+// The Exec key holds a command line: the program is quoted, with the characters reserved inside
+// quotes escaped, so a path with blanks or quotes stays one argument; then the string escapes.
+QString execValue(const QString& program) {
+    QString quoted;
+    for (const QChar c : program) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c == QLatin1Char('%') ? QStringLiteral("%%") : QString(c);
+    }
+    return escapedValue(QLatin1Char('"') + quoted + QLatin1Char('"'));
+}
+} // namespace
+
+QString shortcutExtension() {
+    return QStringLiteral(".desktop");
+}
+
+QString writeShortcut(const QString& linkPathWithoutExtension, const QString& target,
+                      const QString& workingFolder, const QString& iconPath) {
+    const QString path = linkPathWithoutExtension + shortcutExtension();
+    const QString name = QFileInfo(linkPathWithoutExtension).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return {};
+    const QString entry =
+        QStringLiteral("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Version=1.0\n"
+                       "Name=%1\n"
+                       "Exec=%2\n"
+                       "Path=%3\n"
+                       "Icon=%4\n"
+                       "Terminal=false\n")
+            .arg(escapedValue(name), execValue(target), escapedValue(workingFolder), escapedValue(iconPath));
+    if (file.write(entry.toUtf8()) < 0 || !file.flush())
+        return {};
+    file.close();
+    // Desktops start only launchers marked executable.
+    makeExecutable(path);
+    return path;
 }
 
 void makeExecutable(const QString& path) {

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <shlobj.h>
+#include <shobjidl.h>
 #include <windows.h>
 
 namespace kavrin::platform {
@@ -39,6 +41,35 @@ QString relocationRoot() {
     wchar_t windowsFolder[MAX_PATH] = {};
     ::GetWindowsDirectoryW(windowsFolder, MAX_PATH);
     return QString::fromWCharArray(windowsFolder).left(1) + QStringLiteral(":\\");
+}
+
+QString shortcutExtension() {
+    return QStringLiteral(".lnk");
+}
+
+QString writeShortcut(const QString& linkPathWithoutExtension, const QString& target,
+                      const QString& workingFolder, const QString& iconPath) {
+    const QString path = linkPathWithoutExtension + shortcutExtension();
+    ::CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    bool saved = false;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                     reinterpret_cast<void**>(&link)))) {
+        const auto native = [](const QString& text) {
+            return reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(text).utf16());
+        };
+        link->SetPath(native(target));
+        link->SetWorkingDirectory(native(workingFolder));
+        link->SetIconLocation(native(iconPath), 0);
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            saved = SUCCEEDED(file->Save(native(path), TRUE));
+            file->Release();
+        }
+        link->Release();
+    }
+    ::CoUninitialize();
+    return saved ? path : QString();
 }
 
 void makeExecutable(const QString&) {}

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -120,22 +123,34 @@ private slots:
         QVERIFY(readAll(program) == original);
     }
 
-    void runningProgramFileCannotBeDeleted() {
+    void rewriteCopyWaitsForTheRunningProgramAndIsItselfInUse() {
         QTemporaryDir dir;
-        const QString program = QDir(dir.path()).filePath(QStringLiteral("kavrin.exe"));
-        QVERIFY(QFile::copy(kProgram, program));
-        QProcess running;
-        running.setWorkingDirectory(dir.path());
-        running.start(program, {});
-        QVERIFY(running.waitForStarted());
-        QTest::qWait(500); // the lock is taken first thing; leave the process time to get there
+        const QDir folder(dir.path());
+        const QString copy = folder.filePath(QStringLiteral("temp0a0.exe"));
+        const QString target = folder.filePath(QStringLiteral("kavrin.exe"));
+        QVERIFY(QFile::copy(kProgram, copy));
+        writeFile(target, "the old program, still running");
 
-        QVERIFY(!kavrin::platform::deleteFile(program));
-        QVERIFY(QFile::exists(program));
-        running.kill();
-        QVERIFY(running.waitForFinished());
-        QVERIFY(kavrin::platform::deleteFile(program));
-        QVERIFY(!QFile::exists(program));
+        // The old program runs: it holds the shared lock every running program holds on its file.
+        const int running = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(running >= 0);
+        QVERIFY(::flock(running, LOCK_SH) == 0);
+
+        QProcess relay;
+        relay.setWorkingDirectory(dir.path());
+        relay.start(copy, {QStringLiteral("kavrin.exe")});
+        QVERIFY(relay.waitForStarted());
+        QTest::qWait(700);
+        QCOMPARE(relay.state(), QProcess::Running); // waiting for the old program to end
+        QVERIFY(!kavrin::platform::deleteFile(copy)); // a running program file cannot be deleted
+        QVERIFY(!kavrin::platform::deleteFile(target));
+
+        ::close(running); // the old program ends
+        QVERIFY(relay.waitForFinished(20000));
+        QCOMPARE(relay.exitCode(), 0);
+        // The new program's "deltemp" run removes the copy once the copy has ended.
+        QVERIFY(waitForRelay(folder, QFileInfo(kProgram).size()));
+        QVERIFY(readAll(target) == readAll(kProgram));
     }
 
     void relayStepsWithoutWorkEndCleanly() {

@@ -6,14 +6,13 @@
 
 namespace kavrin {
 
-CatalogueForms::CatalogueForms(UserMessages& messages, QString website)
-    : m_messages(messages)
-    , m_website(std::move(website)) {}
+CatalogueForms::CatalogueForms(TFmMain::Context dataFormContext)
+    : m_dataFormContext(std::move(dataFormContext)) {}
 
 CatalogueForms::~CatalogueForms() = default;
 
 void CatalogueForms::createDataForm() {
-    m_dataForm = std::make_unique<TFmMain>(m_messages, m_website);
+    m_dataForm = std::make_unique<TFmMain>(m_dataFormContext);
 }
 
 StartupForms::InstallationMode CatalogueForms::createInstallDialog() {

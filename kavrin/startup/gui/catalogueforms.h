@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fmmain.h"
 #include "startupforms.h"
 
 #include <QString>
@@ -8,13 +9,11 @@
 namespace kavrin {
 
 class TFmDir;
-class TFmMain;
-class UserMessages;
 
 // The real start-up forms: the data form and the installation dialog.
 class CatalogueForms : public StartupForms {
 public:
-    CatalogueForms(UserMessages& messages, QString website);
+    explicit CatalogueForms(TFmMain::Context dataFormContext);
     ~CatalogueForms() override;
 
     void createDataForm() override;
@@ -27,8 +26,7 @@ public:
     void freeDataForm() override;
 
 private:
-    UserMessages& m_messages;
-    QString m_website;
+    TFmMain::Context m_dataFormContext;
     std::unique_ptr<TFmMain> m_dataForm;
     std::unique_ptr<TFmDir> m_installDialog;
 };

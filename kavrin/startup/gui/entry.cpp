@@ -9,12 +9,15 @@
 #include "common/settingsstore.h"
 #include "fontcheck.h"
 #include "kavrin/assets/assets.h"
+#include "kavrin/data/numberformat.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/startupcheck.h"
 #include "kavrinapplication.h"
 #include "programentry.h"
 #include "startupmessages.h"
+
+#include <QLocale>
 
 namespace kavrin {
 
@@ -40,7 +43,10 @@ int RunEntry(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Kavrin"));
     const QString website = appconfig::website(SettingsStore());
 
-    CatalogueForms forms(messages, website);
+    data::setDecimalSeparator(QLocale().decimalPoint() == QLatin1String(",") ? ',' : '.');
+
+    CatalogueForms forms(
+        {.exe = exe, .quit = quit, .messages = messages, .website = website, .searchScreenFactory = {}});
     ProgramEntry entry({.arguments = arguments,
                         .exe = exe,
                         .quit = quit,

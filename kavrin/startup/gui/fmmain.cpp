@@ -1,36 +1,132 @@
 #include "fmmain.h"
 
 #include "common/gui/usermessages.h"
+#include "common/platform.h"
 #include "common/settingsstore.h"
+#include "common/zipextract.h"
+#include "kavrin/assets/assets.h"
+#include "kavrin/i18n/gui/fmidioma.h"
+#include "kavrin/startup/cataloguesettings.h"
+#include "kavrin/startup/exemod.h"
+#include "kavrin/startup/quitrequest.h"
+#include "kavrin/startup/reloadchannel.h"
 #include "kavrinapplication.h"
 #include "modal.h"
 #include "startupmessages.h"
 
-#include <QDialog>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QSvgRenderer>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace kavrin {
 
 using startupmessages::Failure;
 
-TFmMain::TFmMain(UserMessages& messages, QString website, QWidget* parent)
+TFmMain* TFmMain::s_instance = nullptr;
+const QString TFmMain::kUpdateInformationFile = QStringLiteral("atual2009.inf");
+const QString TFmMain::kFirstRunMarkerTable = QStringLiteral("72e480558308e4b1c3db175b79c5cc80");
+
+namespace {
+
+const QString kEmbeddedArchiveFile = QStringLiteral("kavrin2009.zip");
+const QString kUpdaterFile = QStringLiteral("atualiza.exe");
+
+std::filesystem::path toPath(const QString& folder) {
+    return std::filesystem::path(
+        QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).toStdString());
+}
+
+// The update information file is written by the maker in the single-byte Windows code page;
+// files saved as UTF-8 are read as such.
+QStringList readLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
+QPixmap renderPicture(const QString& resource, const QSize& size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::white);
+    QSvgRenderer renderer(resource);
+    if (renderer.isValid()) {
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+    }
+    return pixmap;
+}
+
+} // namespace
+
+TFmMain::TFmMain(Context context, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint)
-    , m_messages(messages)
-    , m_website(std::move(website)) {
+    , m_context(std::move(context)) {
+    s_instance = this;
     setObjectName(QStringLiteral("FmMain"));
     setWindowTitle(QStringLiteral("Kavrin"));
     setFixedSize(640, 500);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    QFont trebuchet(QStringLiteral("Trebuchet MS"));
+    trebuchet.setPixelSize(11);
+    setFont(trebuchet);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 640, 500);
+    Image1->setPixmap(renderPicture(QStringLiteral(":/kavrin/splash/splash.svg"), QSize(640, 500)));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TFmMain::Timer1Timer);
+    Timer1->start();
+
     FormCreate();
 }
 
-TFmMain::~TFmMain() = default;
+TFmMain::~TFmMain() {
+    // The screens refer to the data form: they go first.
+    m_searchScreen.reset();
+    m_languageScreen.reset();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
 
 void TFmMain::FormCreate() {
     const auto guarded = [this](Failure failure, auto&& step) {
         try {
             step();
         } catch (...) {
-            m_messages.information(startupmessages::kCaption,
-                                   startupmessages::failureText(failure, m_website));
+            m_context.messages.information(startupmessages::kCaption,
+                                           startupmessages::failureText(failure, m_context.website));
         }
     };
     // From here on an error that escapes an event handler is dropped without a message.
@@ -44,18 +140,171 @@ void TFmMain::FormCreate() {
     guarded(Failure::SettingsStore, [this] { m_settings = std::make_unique<SettingsStore>(); });
 }
 
+void TFmMain::setLanguageAndMarket(int languageNumber, int marketNumber) {
+    m_languageNumber = languageNumber;
+    m_marketNumber = marketNumber;
+}
+
 void TFmMain::StartCatalogue() {
-    // The search and language screens join the start-up as they are built; until then the run
-    // shows the catalogue's plain main window.
+    if (!m_settings)
+        throw std::runtime_error("the settings store could not be created");
+    // The splash, painted at once: the unpacking below handles no window messages.
+    if (QGuiApplication::primaryScreen())
+        move(QGuiApplication::primaryScreen()->availableGeometry().center() - rect().center());
     show();
-    auto window = std::make_unique<QDialog>();
-    window->setObjectName(QStringLiteral("FmMenu"));
-    window->setWindowTitle(QStringLiteral("Kavrin"));
-    window->resize(800, 600);
-    QDialog& shown = *window;
-    m_searchScreen = std::move(window);
-    ShowModal(shown);
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    readCatalogueFolder();
+    LoadFromResAndSave(QStringLiteral("START"), catalogueFile(QStringLiteral("start.swf")));
+    m_reportIdle = true;
+    readLanguageAndMarket();
+    LoadFromResAndSave(QStringLiteral("UP_KAVRIN"), catalogueFile(kUpdaterFile));
+    LoadFromResAndSave(QStringLiteral("IC_KAVRINNEW"), catalogueFile(QStringLiteral("kavrin.ico")));
+    LoadFromResAndSave(QStringLiteral("MENU_IDIOMA"), catalogueFile(QStringLiteral("menu_idioma.swf")));
+    LoadFromResAndSave(QStringLiteral("LOGOSWF"), catalogueFile(QStringLiteral("logo.swf")));
+
+    if (firstRunDue())
+        unpackEmbeddedCatalogue();
+    if (QFileInfo::exists(catalogueFile(kUpdateInformationFile)))
+        readUpdateInformation(catalogueFile(kUpdateInformationFile));
+    LoadTables(m_catalogueFolder);
+    createSearchScreen();
+    listenForReload();
+    showFirstScreen();
     close();
+}
+
+void TFmMain::readCatalogueFolder() {
+    m_catalogueFolder = m_settings->readString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue)
+                            .value_or(QString());
+}
+
+void TFmMain::readLanguageAndMarket() {
+    m_languageNumber =
+        m_settings->readInteger(cataloguesettings::kLanguageKey, cataloguesettings::kLanguageValue)
+            .value_or(0);
+    m_marketNumber =
+        m_settings->readInteger(cataloguesettings::kMarketKey, cataloguesettings::kMarketValue).value_or(0);
+}
+
+void TFmMain::LoadFromResAndSave(const QString& resourceName, const QString& filePath) {
+    const QByteArray bytes = assets::exeFileResource(resourceName);
+    QFile file(filePath);
+    // A file that cannot be written (the updater while it runs, say) keeps what it held.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(bytes);
+    file.close();
+    if (filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        platform::makeExecutable(filePath);
+}
+
+bool TFmMain::firstRunDue() const {
+    for (const QString& marker : {kFirstRunMarkerTable, kUpdateInformationFile, kUpdaterFile}) {
+        if (!QFileInfo::exists(catalogueFile(marker)))
+            return true;
+    }
+    return false;
+}
+
+void TFmMain::unpackEmbeddedCatalogue() {
+    m_context.exe.ExtractSection(QStringLiteral("KAVRIN_M1"), kEmbeddedArchiveFile);
+    const QString archive = catalogueFile(kEmbeddedArchiveFile);
+    const ZipResult unzipped =
+        extractZip(archive, m_catalogueFolder.isEmpty() ? QDir::currentPath() : m_catalogueFolder);
+    // A failed unzip leaves the archive for the next start, which unpacks again.
+    if (unzipped.ok)
+        QFile::remove(archive);
+    m_context.exe.ExtractSection(QStringLiteral("ATUAL_I1"), catalogueFile(kUpdateInformationFile));
+    CreateDesktopShortcut();
+}
+
+void TFmMain::readUpdateInformation(const QString& path) {
+    const QStringList lines = readLines(path);
+    if (lines.size() < 3)
+        throw std::runtime_error(QStringLiteral("\"%1\" holds %2 lines instead of three")
+                                     .arg(path)
+                                     .arg(lines.size())
+                                     .toStdString());
+    m_versionLabel = lines.at(2);
+    m_dataStamp = lines.at(1);
+}
+
+void TFmMain::LoadTables(const QString& folder) {
+    data::LoadTables(m_tables, toPath(folder));
+}
+
+void TFmMain::CreateDesktopShortcut() {
+    const QString program = m_context.exe.programFilePath();
+    const QString programName = QFileInfo(program).fileName();
+    const QString icon = program.left(program.size() - 4) + QStringLiteral(".ico");
+    const QDir desktop(platform::desktopFolder());
+    const QString desktopCopy = desktop.filePath(programName);
+    if (QFileInfo(desktopCopy).isFile())
+        QFile::remove(desktopCopy);
+    const QString link = desktop.filePath(programName.left(programName.size() - 4));
+    QFile::remove(link + platform::shortcutExtension());
+    platform::writeShortcut(link, program, m_context.exe.programFolder(), icon);
+}
+
+void TFmMain::createSearchScreen() {
+    if (m_context.searchScreenFactory) {
+        m_searchScreen = m_context.searchScreenFactory(*this);
+        return;
+    }
+    // Until the search screen is built, the run shows the catalogue's plain main window.
+    m_searchScreen = std::make_unique<QDialog>();
+    m_searchScreen->setObjectName(QStringLiteral("FmMenu"));
+    m_searchScreen->setWindowTitle(QStringLiteral("Kavrin"));
+    m_searchScreen->resize(800, 600);
+}
+
+void TFmMain::showFirstScreen() {
+    if (m_languageNumber != 0 && m_marketNumber != 0) {
+        setWindowOpacity(0.0);
+        ShowModal(*m_searchScreen);
+        return;
+    }
+    i18n::LanguageScreenContext context{
+        .settings = *m_settings,
+        .setLanguageAndMarket = [this](int language, int market) { setLanguageAndMarket(language, market); },
+        .endProgram = [this] { m_context.quit.request(); },
+        .installEmptyExceptionHandler =
+            [] {
+                if (KavrinApplication* app = KavrinApplication::instance())
+                    app->setExceptionHandler([](const std::exception*) {});
+            }};
+    m_languageScreen = std::make_unique<i18n::TFmIdioma>(std::move(context));
+    setWindowOpacity(0.0);
+    ShowModal(*m_languageScreen);
+}
+
+void TFmMain::listenForReload() {
+    if (m_reloadChannel)
+        return;
+    m_reloadChannel = new ReloadChannel(m_catalogueFolder, this);
+    connect(m_reloadChannel, &ReloadChannel::reloadRequested, this, &TFmMain::ReloadCatalogue);
+    m_reloadChannel->listen();
+}
+
+void TFmMain::ReloadCatalogue() {
+    const QString information = QDir(m_context.exe.programFolder()).filePath(kUpdateInformationFile);
+    if (!QFileInfo::exists(information))
+        return;
+    readUpdateInformation(information);
+    LoadTables(m_catalogueFolder);
+    QCoreApplication::processEvents();
+    if (m_searchScreen) {
+        // The search screen refills its lists from the reloaded tables.
+        QMetaObject::invokeMethod(m_searchScreen.get(), "FormCreate");
+        m_searchScreen->show();
+    }
+}
+
+void TFmMain::Timer1Timer() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->clear();
 }
 
 void TFmMain::freeSearchScreen() {
@@ -65,5 +314,17 @@ void TFmMain::freeSearchScreen() {
 void TFmMain::freeLanguageScreen() {
     m_languageScreen.reset();
 }
+
+#ifdef Q_OS_WIN
+bool TFmMain::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (eventType == "windows_generic_MSG" && msg->message == UINT(ReloadChannel::kReloadMessage)) {
+        ReloadCatalogue();
+        *result = 0;
+        return true;
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+#endif
 
 } // namespace kavrin

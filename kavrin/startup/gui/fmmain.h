@@ -1,41 +1,122 @@
 #pragma once
 
+#include "kavrin/data/cataloguetables.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+class QLabel;
+class QTimer;
 
 namespace kavrin {
 
+class ExeMod;
+class QuitRequest;
+class ReloadChannel;
 class SettingsStore;
 class UserMessages;
 
-// The data form: the run's owner of the catalogue tables, drawings and settings, shown as the
-// splash window while the catalogue starts.
+// The data form: the run's owner of the catalogue tables, the drawings and the settings, shown as
+// the splash window while the catalogue starts. Every screen reaches it through its one instance.
 class TFmMain : public QWidget {
     Q_OBJECT
 public:
-    TFmMain(UserMessages& messages, QString website, QWidget* parent = nullptr);
+    // Builds the search screen once the tables are loaded (its creation fills its lists).
+    using SearchScreenFactory = std::function<std::unique_ptr<QDialog>(TFmMain& dataForm)>;
+
+    struct Context {
+        ExeMod& exe;
+        QuitRequest& quit;
+        UserMessages& messages;
+        QString website;
+        SearchScreenFactory searchScreenFactory; // empty: a plain main window
+    };
+
+    explicit TFmMain(Context context, QWidget* parent = nullptr);
     ~TFmMain() override;
+
+    static TFmMain* instance() { return s_instance; }
 
     // The creation steps, each guarded on its own: a failing step shows its numbered message and
     // the next step runs all the same.
     void FormCreate();
-    // The catalogue start-up; returns when the first modal window has closed.
+    // The catalogue start-up; returns when the first modal window has closed. Throws on a
+    // failure that ends the start-up.
     void StartCatalogue();
+    // Loads the twelve tables from the folder (empty: the current directory).
+    void LoadTables(const QString& folder);
+    // Writes a program resource of the EXEFILE kind to a file; a failure to write is ignored.
+    static void LoadFromResAndSave(const QString& resourceName, const QString& filePath);
+    // Puts a launcher of the running program on the desktop.
+    void CreateDesktopShortcut();
+    // Re-reads the update information, reloads the tables, rebuilds and shows the search screen.
+    void ReloadCatalogue();
+    // Empties the system clipboard (every second, for the whole run).
+    void Timer1Timer();
 
+    // The run's settings.
+    const QString& catalogueFolder() const { return m_catalogueFolder; }
+    int languageNumber() const { return m_languageNumber; }
+    int marketNumber() const { return m_marketNumber; }
+    void setLanguageAndMarket(int languageNumber, int marketNumber);
+    const QString& versionLabel() const { return m_versionLabel; }
+    const QString& dataStamp() const { return m_dataStamp; }
+    bool reportIdle() const { return m_reportIdle; }
+    void setReportIdle(bool idle) { m_reportIdle = idle; }
     SettingsStore* settingsStore() const { return m_settings.get(); }
     QWidget* translatedForm() const { return m_translatedForm; }
+    void setTranslatedForm(QWidget* form) { m_translatedForm = form; }
+    data::CatalogueTables& tables() { return m_tables; }
 
-    // Forms created by the start-up, freed by the entry at the end of the run.
+    // The screens the start-up created; the entry frees them at the end of the run.
+    QDialog* searchScreen() const { return m_searchScreen.get(); }
+    QDialog* languageScreen() const { return m_languageScreen.get(); }
     void freeSearchScreen();
     void freeLanguageScreen();
 
+    // The file of that name in the catalogue folder.
+    QString catalogueFile(const QString& name) const { return m_catalogueFolder + name; }
+
+    static const QString kUpdateInformationFile;
+    static const QString kFirstRunMarkerTable;
+
+protected:
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
+
 private:
-    UserMessages& m_messages;
-    QString m_website;
+    void readCatalogueFolder();
+    void readLanguageAndMarket();
+    bool firstRunDue() const;
+    void unpackEmbeddedCatalogue();
+    void readUpdateInformation(const QString& path);
+    void createSearchScreen();
+    void showFirstScreen();
+    void listenForReload();
+
+    Context m_context;
+    static TFmMain* s_instance;
+
+    QLabel* Image1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    data::CatalogueTables m_tables;
     std::unique_ptr<SettingsStore> m_settings;
-    QWidget* m_translatedForm = nullptr;
-    std::unique_ptr<QWidget> m_searchScreen;
-    std::unique_ptr<QWidget> m_languageScreen;
+    QPointer<QWidget> m_translatedForm;
+    std::unique_ptr<QDialog> m_searchScreen;
+    std::unique_ptr<QDialog> m_languageScreen;
+    ReloadChannel* m_reloadChannel = nullptr;
+
+    QString m_catalogueFolder;
+    int m_languageNumber = 0;
+    int m_marketNumber = 0;
+    QString m_versionLabel;
+    QString m_dataStamp;
+    bool m_reportIdle = false;
 };
 
 } // namespace kavrin
