@@ -133,7 +133,7 @@ void TestFmIdioma::pictureFillsTheWindow() {
     QCOMPARE(image->geometry(), QRect(0, 0, 813, 461));
     // The artwork when it is there, a white picture while it is not: never an empty area.
     const QPixmap picture = image->pixmap();
-    QCOMPARE(picture.size(), QSize(813, 461));
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(813, 461));
     QCOMPARE(screen->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
@@ -149,9 +149,16 @@ void TestFmIdioma::pictureIsDrawnFromTheResource() {
         QVERIFY(QResource::unregisterResource(QStringLiteral(KAVRIN_TEST_PICTURE_RCC)));
     QCOMPARE(picture.size(), QSize(813, 461));
     if (artwork) {
-        // The artwork draws the language names: not a blank picture.
-        QVERIFY(picture.pixelColor(0, 0) != picture.pixelColor(650, 232) ||
-                picture.pixelColor(0, 0) != picture.pixelColor(650, 407));
+        // The artwork writes a language name under every hot spot.
+        for (const TFmIdioma::HotSpot& spot : TFmIdioma::kHotSpots) {
+            const QRect area = screen->findChild<QLabel*>(QLatin1String(spot.name))->geometry();
+            int ink = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x)
+                    ink += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+            }
+            QVERIFY2(ink > 20, spot.name);
+        }
         return;
     }
     // The stand-in's block lies exactly under the German hot spot: drawn at full size, unmoved.

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +24,10 @@ constexpr QSize kPictureSize(813, 461);
 
 QPixmap languagePicture() {
     assets::initialize();
-    QPixmap picture(kPictureSize);
+    // Drawn at the screen's pixel density, so the vector artwork stays sharp on scaled screens.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap picture(kPictureSize * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::white);
     const QString resource = QString::fromLatin1(TFmIdioma::kPictureResource);
     if (!QFile::exists(resource))
