@@ -426,7 +426,9 @@ private:
     // --- makers and the maker, status, paint and market combinations ---
 
     void setUpMakers() {
-        for (const auto& [name, markets] : m_profile.makers) {
+        for (const auto& entry : m_profile.makers) {
+            const std::string_view name = entry.first; // a lambda below takes it: no structured binding
+            const std::string_view markets = entry.second;
             const auto all = allMakers();
             const auto found = std::find_if(all.begin(), all.end(),
                                             [&](const MakerSpec& spec) { return spec.name == name; });
