@@ -101,7 +101,7 @@ void SettingsStore::writeString(const QString& key, const QString& name, const Q
 #else
     m_settings->setValue(settingsKey(key, name), QString(kStringPrefix + value));
 #endif
-    m_settings->sync();
+    commit(key, name);
 }
 
 void SettingsStore::writeInteger(const QString& key, const QString& name, qint32 value) {
@@ -110,12 +110,19 @@ void SettingsStore::writeInteger(const QString& key, const QString& name, qint32
 #else
     m_settings->setValue(settingsKey(key, name), QString(kIntegerPrefix + QString::number(value)));
 #endif
-    m_settings->sync();
+    commit(key, name);
 }
 
 void SettingsStore::deleteValue(const QString& key, const QString& name) {
     m_settings->remove(settingsKey(key, name));
+    commit(key, name);
+}
+
+void SettingsStore::commit(const QString& key, const QString& name) {
     m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        throw SettingsError("Cannot write '" + describe(key, name).toStdString() +
+                            "' to the settings store " + m_settings->fileName().toStdString());
 }
 
 } // namespace kavrin

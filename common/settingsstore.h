@@ -9,10 +9,16 @@ class QSettings;
 
 namespace kavrin {
 
-// A value that exists but holds another type than the one asked for.
-class SettingsTypeError : public std::runtime_error {
+// A value that cannot be written.
+class SettingsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A value that exists but holds another type than the one asked for.
+class SettingsTypeError : public SettingsError {
+public:
+    using SettingsError::SettingsError;
 };
 
 // The current user's settings, addressed like the registry: a key path such as
@@ -30,6 +36,7 @@ public:
     // Empty optional when the value is missing; throws SettingsTypeError on a value of another type.
     std::optional<QString> readString(const QString& key, const QString& name) const;
     std::optional<qint32> readInteger(const QString& key, const QString& name) const;
+    // Writes reach the store at once; a store that cannot be written throws SettingsError.
     void writeString(const QString& key, const QString& name, const QString& value);
     void writeInteger(const QString& key, const QString& name, qint32 value);
     void deleteValue(const QString& key, const QString& name);
@@ -39,6 +46,7 @@ public:
 
 private:
     QString settingsKey(const QString& key, const QString& name) const;
+    void commit(const QString& key, const QString& name);
     std::unique_ptr<QSettings> m_settings;
 };
 

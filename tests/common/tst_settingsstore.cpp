@@ -1,6 +1,7 @@
 #include "common/appconfig.h"
 #include "common/settingsstore.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -69,6 +70,24 @@ private slots:
         store.writeInteger(QStringLiteral("Software\\kavrin\\update"), QStringLiteral("update"), 1);
         store.deleteValue(QStringLiteral("Software\\kavrin\\update"), QStringLiteral("update"));
         QVERIFY(!store.valueExists(QStringLiteral("Software\\kavrin\\update"), QStringLiteral("update")));
+    }
+
+    void storeThatCannotBeWrittenThrows() {
+        // A regular file where the store's folder should be: nothing can be written there.
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        const QString blocked = QString::fromLocal8Bit(config) + QStringLiteral("/blocked");
+        QDir().mkpath(blocked);
+        QFile file(blocked + QStringLiteral("/kavrin"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocked));
+        {
+            SettingsStore store;
+            QVERIFY_THROWS_EXCEPTION(
+                kavrin::SettingsError,
+                store.writeInteger(QStringLiteral("Software\\kavrin\\idioma"), QStringLiteral("idioma"), 2));
+        }
+        qputenv("XDG_CONFIG_HOME", config);
     }
 
     void makersAddressHasDefaultAndSetting() {

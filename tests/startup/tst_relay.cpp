@@ -141,7 +141,7 @@ private slots:
         relay.start(copy, {QStringLiteral("kavrin.exe")});
         QVERIFY(relay.waitForStarted());
         QTest::qWait(700);
-        QCOMPARE(relay.state(), QProcess::Running); // waiting for the old program to end
+        QCOMPARE(relay.state(), QProcess::Running);   // waiting for the old program to end
         QVERIFY(!kavrin::platform::deleteFile(copy)); // a running program file cannot be deleted
         QVERIFY(!kavrin::platform::deleteFile(target));
 

@@ -22,7 +22,7 @@ StartupForms::InstallationMode CatalogueForms::createInstallDialog() {
 
 void CatalogueForms::showInstallDialog() {
     if (m_installDialog)
-        ShowModal(*m_installDialog);
+        ShowModal(*m_installDialog, m_dataFormContext.quit);
 }
 
 void CatalogueForms::freeInstallDialog() {

@@ -30,6 +30,11 @@
 #include <windows.h>
 #endif
 
+// The updater, compiled into this library as a resource.
+static void initUpdaterResource() {
+    Q_INIT_RESOURCE(updater);
+}
+
 namespace kavrin {
 
 using startupmessages::Failure;
@@ -86,6 +91,7 @@ QPixmap renderPicture(const QString& resource, const QSize& size) {
 TFmMain::TFmMain(Context context, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint)
     , m_context(std::move(context)) {
+    initUpdaterResource();
     s_instance = this;
     setObjectName(QStringLiteral("FmMain"));
     setWindowTitle(QStringLiteral("Kavrin"));
@@ -263,7 +269,7 @@ void TFmMain::createSearchScreen() {
 void TFmMain::showFirstScreen() {
     if (m_languageNumber != 0 && m_marketNumber != 0) {
         setWindowOpacity(0.0);
-        ShowModal(*m_searchScreen);
+        ShowModal(*m_searchScreen, m_context.quit);
         return;
     }
     i18n::LanguageScreenContext context{
@@ -277,7 +283,7 @@ void TFmMain::showFirstScreen() {
             }};
     m_languageScreen = std::make_unique<i18n::TFmIdioma>(std::move(context));
     setWindowOpacity(0.0);
-    ShowModal(*m_languageScreen);
+    ShowModal(*m_languageScreen, m_context.quit);
 }
 
 void TFmMain::listenForReload() {

@@ -6,10 +6,14 @@
 
 namespace kavrin {
 
-int ShowModal(QDialog& dialog) {
-    if (QuitRequest::instance().isRequested())
+int ShowModal(QDialog& dialog, const QuitRequest& quit) {
+    if (quit.isRequested())
         return QDialog::Rejected;
     return dialog.exec();
+}
+
+int ShowModal(QDialog& dialog) {
+    return ShowModal(dialog, QuitRequest::instance());
 }
 
 } // namespace kavrin

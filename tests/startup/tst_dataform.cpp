@@ -1,0 +1,282 @@
+// The data form's catalogue start-up over a small demo catalogue embedded in a program file.
+#include "common/gui/usermessages.h"
+#include "common/platform.h"
+#include "common/settingsstore.h"
+#include "fakes.h"
+#include "kavrin/startup/cataloguesettings.h"
+#include "kavrin/startup/exemod.h"
+#include "kavrin/startup/gui/fmmain.h"
+#include "kavrin/startup/gui/kavrinapplication.h"
+#include "kavrin/startup/quitrequest.h"
+#include "kavrin/startup/reloadchannel.h"
+#include "tests/support/democatalogue_fixture.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <zip.h>
+
+using kavrin::TFmMain;
+namespace settings = kavrin::cataloguesettings;
+
+namespace {
+
+class RecordingMessages : public kavrin::UserMessages {
+public:
+    void show(Icon, const QString&, const QString& text) override { texts.append(text); }
+    QStringList texts;
+};
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray section(const QByteArray& name, const QByteArray& data) {
+    return "SO!#" + name + '\xB6' + data + "EO!#" + name;
+}
+
+const QByteArray kInformation = "2026121501\r\n15/12/2026\r\nDemo 2026.12\r\n";
+
+QByteArray hostileArchive(const QString& path) {
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_source_t* source = zip_source_buffer(zip, "x", 1, 0);
+    zip_file_add(zip, "../escaped", source, ZIP_FL_ENC_UTF_8);
+    zip_close(zip);
+    return readAll(path);
+}
+
+} // namespace
+
+class TestDataForm : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_work;
+    QByteArray m_archive;
+    QString m_folder;
+    RecordingMessages m_messages;
+    RecordingStarter m_starter;
+
+    // A program file carrying the catalogue's sections, in a fresh catalogue folder recorded as
+    // the installed one.
+    QString installProgram(const QByteArray& archive, const QByteArray& information = kInformation) {
+        m_folder = m_work.filePath(QStringLiteral("catalogue%1").arg(++m_installs));
+        QDir().mkpath(m_folder);
+        const QString program = QDir(m_folder).filePath(QStringLiteral("kavrin.exe"));
+        writeFile(program, QByteArray(4096, 'p') + section("KAVRIN_CDS1", "kavrin") +
+                               section("KAVRIN_M1", archive) + section("ATUAL_INF1", "atual") +
+                               section("ATUAL_I1", information));
+        kavrin::SettingsStore store;
+        store.writeString(settings::kFolderKey, settings::kFolderValue, m_folder + QLatin1Char('/'));
+        return program;
+    }
+
+    struct Start {
+        kavrin::QuitRequest quit;
+        std::unique_ptr<kavrin::ExeMod> exe;
+        std::unique_ptr<TFmMain> form;
+    };
+
+    // Runs the start-up with every modal window closing at once, as after a quit request.
+    std::unique_ptr<Start> start(const QString& program) {
+        auto run = std::make_unique<Start>();
+        run->quit.request();
+        run->exe = std::make_unique<kavrin::ExeMod>(program, m_starter, run->quit);
+        run->form = std::make_unique<TFmMain>(
+            TFmMain::Context{.exe = *run->exe,
+                             .quit = run->quit,
+                             .messages = m_messages,
+                             .website = QStringLiteral("http://www.kavrin.example"),
+                             .searchScreenFactory = [](TFmMain&) { return std::make_unique<QDialog>(); }});
+        QDir::setCurrent(m_folder);
+        run->form->StartCatalogue();
+        return run;
+    }
+
+    QString file(const QString& name) const { return QDir(m_folder).filePath(name); }
+    int m_installs = 0;
+
+private slots:
+    void initTestCase() {
+        const std::filesystem::path tables =
+            QFile::encodeName(m_work.filePath(QStringLiteral("tables"))).toStdString();
+        kavrin::testsupport::writeDemoTableFiles(tables, kavrin::demo::Scale::Small);
+        const QString archive = m_work.filePath(QStringLiteral("catalogue.zip"));
+        kavrin::testsupport::writeCatalogueArchive(tables, QFile::encodeName(archive).toStdString());
+        m_archive = readAll(archive);
+    }
+
+    void init() {
+        m_messages.texts.clear();
+        kavrin::SettingsStore store;
+        store.writeInteger(settings::kLanguageKey, settings::kLanguageValue, 2);
+        store.writeInteger(settings::kMarketKey, settings::kMarketValue, 2);
+        QDir(kavrin::platform::desktopFolder()).removeRecursively();
+        QDir().mkpath(kavrin::platform::desktopFolder());
+    }
+
+    void firstStartUnpacksThenLaterStartsLoad() {
+        const QString program = installProgram(m_archive);
+        writeFile(QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.exe")),
+                  "a desktop copy");
+        {
+            auto run = start(program);
+            TFmMain& form = *run->form;
+            for (const char* name : {"start.swf", "atualiza.exe", "kavrin.ico", "menu_idioma.swf", "logo.swf",
+                                     "atual2009.inf", "72e480558308e4b1c3db175b79c5cc80",
+                                     "8eb5a853d124022269c09d74266cc5cd", "1511814a273cf05c0e094e4f9808d941"})
+                QVERIFY2(QFile::exists(file(QLatin1String(name))), name);
+            QVERIFY(QFileInfo(file(QStringLiteral("atualiza.exe"))).isExecutable());
+            QVERIFY(QFileInfo(file(QStringLiteral("atualiza.exe"))).size() > 10000);
+            QVERIFY(!QFile::exists(file(QStringLiteral("kavrin2009.zip"))));
+            QCOMPARE(readAll(file(QStringLiteral("atual2009.inf"))), kInformation);
+            QCOMPARE(form.versionLabel(), QStringLiteral("Demo 2026.12"));
+            QCOMPARE(form.dataStamp(), QStringLiteral("15/12/2026"));
+            QVERIFY(form.tables().cdsStringGrid.count() > 0);
+            QVERIFY(form.tables().cdsPesqVeiculoMontadora.isOpen());
+            QVERIFY(form.reportIdle());
+            QCOMPARE(form.languageNumber(), 2);
+            QCOMPARE(form.marketNumber(), 2);
+            QVERIFY(form.searchScreen());
+            QVERIFY(!form.languageScreen());
+            QVERIFY(m_messages.texts.isEmpty());
+
+            const QDir desktop(kavrin::platform::desktopFolder());
+            QVERIFY(!desktop.exists(QStringLiteral("kavrin.exe")));
+            const QString launcher =
+                QString::fromUtf8(readAll(desktop.filePath(QStringLiteral("kavrin.desktop"))));
+            QVERIFY2(launcher.contains(QStringLiteral("Exec=\"") + program + QLatin1Char('"')),
+                     qPrintable(launcher));
+            QVERIFY(launcher.contains(QStringLiteral("Icon=") + file(QStringLiteral("kavrin.ico"))));
+        }
+
+        // A later start unpacks nothing: the information file keeps what it holds now.
+        writeFile(file(QStringLiteral("atual2009.inf")), "1\r\n2\r\nlocal\r\n");
+        QFile::remove(QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop")));
+        {
+            auto run = start(program);
+            QCOMPARE(run->form->versionLabel(), QStringLiteral("local"));
+            QVERIFY(!QFile::exists(
+                QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop"))));
+        }
+
+        // Without the information file the whole catalogue is unpacked again, launcher included.
+        QFile::remove(file(QStringLiteral("atual2009.inf")));
+        {
+            auto run = start(program);
+            QCOMPARE(run->form->versionLabel(), QStringLiteral("Demo 2026.12"));
+            QVERIFY(QFile::exists(
+                QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop"))));
+        }
+    }
+
+    void languageOrMarketNotChosenOpensTheLanguageScreen_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("market");
+        QTest::addColumn<bool>("languageScreen");
+        QTest::newRow("both chosen") << 11 << 4 << false;
+        QTest::newRow("market not chosen") << 2 << 0 << true;
+        QTest::newRow("language not chosen") << 0 << 3 << true;
+    }
+
+    void languageOrMarketNotChosenOpensTheLanguageScreen() {
+        QFETCH(int, language);
+        QFETCH(int, market);
+        QFETCH(bool, languageScreen);
+        kavrin::SettingsStore store;
+        store.writeInteger(settings::kLanguageKey, settings::kLanguageValue, language);
+        store.writeInteger(settings::kMarketKey, settings::kMarketValue, market);
+        auto run = start(installProgram(m_archive));
+        QCOMPARE(run->form->languageScreen() != nullptr, languageScreen);
+        QVERIFY(run->form->searchScreen());
+    }
+
+    void badInputEndsTheStartUp_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("corrupt table file") << QStringLiteral("table");
+        QTest::newRow("corrupt embedded archive") << QStringLiteral("archive");
+        QTest::newRow("hostile embedded archive") << QStringLiteral("hostile");
+        QTest::newRow("information file with two lines") << QStringLiteral("information");
+        QTest::newRow("language setting of the wrong type") << QStringLiteral("setting");
+        QTest::newRow("folder setting of the wrong type") << QStringLiteral("folder");
+    }
+
+    void badInputEndsTheStartUp() {
+        QFETCH(QString, fault);
+        QByteArray archive = m_archive;
+        QByteArray information = kInformation;
+        if (fault == QLatin1String("archive"))
+            archive = "PK\x03\x04 this archive is broken";
+        if (fault == QLatin1String("hostile"))
+            archive = hostileArchive(m_work.filePath(QStringLiteral("hostile.zip")));
+        if (fault == QLatin1String("information"))
+            information = "1\r\n2\r\n";
+        const QString program = installProgram(archive, information);
+        kavrin::SettingsStore store;
+        if (fault == QLatin1String("setting"))
+            store.writeString(settings::kLanguageKey, settings::kLanguageValue, QStringLiteral("2"));
+        if (fault == QLatin1String("folder"))
+            store.writeInteger(settings::kFolderKey, settings::kFolderValue, 1);
+        if (fault == QLatin1String("table")) {
+            start(program);
+            QByteArray table = readAll(file(QStringLiteral("8eb5a853d124022269c09d74266cc5cd")));
+            table[table.size() / 2] = char(table[table.size() / 2] ^ 0x40);
+            writeFile(file(QStringLiteral("8eb5a853d124022269c09d74266cc5cd")), table);
+        }
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, start(program));
+
+        if (fault == QLatin1String("archive") || fault == QLatin1String("hostile")) {
+            // The archive stays for the next start; the information file was still written.
+            QCOMPARE(readAll(file(QStringLiteral("kavrin2009.zip"))), archive);
+            QVERIFY(QFile::exists(file(QStringLiteral("atual2009.inf"))));
+            QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("escaped"))));
+        }
+        if (fault == QLatin1String("setting"))
+            store.writeInteger(settings::kLanguageKey, settings::kLanguageValue, 2);
+        if (fault == QLatin1String("folder"))
+            store.writeString(settings::kFolderKey, settings::kFolderValue, m_folder + QLatin1Char('/'));
+    }
+
+    void timerEmptiesTheClipboard() {
+        auto run = start(installProgram(m_archive));
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied from the catalogue"));
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().isEmpty(), 3000);
+    }
+
+    void reloadRequestReloadsTablesAndVersion() {
+        const QString program = installProgram(m_archive);
+        auto run = start(program);
+        writeFile(file(QStringLiteral("atual2009.inf")), "3\r\n16/12/2026\r\nDemo reloaded\r\n");
+        QVERIFY(kavrin::ReloadChannel::requestReload(m_folder + QLatin1Char('/')));
+        QTRY_COMPARE(run->form->versionLabel(), QStringLiteral("Demo reloaded"));
+        QCOMPARE(run->form->dataStamp(), QStringLiteral("16/12/2026"));
+        QVERIFY(run->form->tables().cdsStringGrid.count() > 0);
+    }
+
+    void resourceWriteFailuresAreIgnored() {
+        TFmMain::LoadFromResAndSave(QStringLiteral("START"),
+                                    m_work.filePath(QStringLiteral("no/such/folder/start.swf")));
+        TFmMain::LoadFromResAndSave(QStringLiteral("NO_SUCH_RESOURCE"),
+                                    m_work.filePath(QStringLiteral("empty.bin")));
+        QCOMPARE(QFileInfo(m_work.filePath(QStringLiteral("empty.bin"))).size(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    kavrin::KavrinApplication app(argc, argv);
+    TestDataForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dataform.moc"
