@@ -475,6 +475,10 @@ private slots:
             QVERIFY(axle >= 1 && axle <= 3);
         }
         QVERIFY2(appVehicleKeys == vehicleKeys, "a vehicle row without applications");
+        std::set<std::int64_t> applicationMarkets;
+        for (const auto& key : appVehicleKeys)
+            applicationMarkets.insert(std::get<4>(key));
+        QCOMPARE(applicationMarkets, (std::set<std::int64_t>{1, 2, 3, 4, 5, 6}));
         QVERIFY2(appMakerKeys == makerKeys, "the manufacturer table is not the makers of the applications");
 
         // Manufacturers by code: maker, part and market of the vehicle rows.
@@ -660,6 +664,15 @@ private slots:
             makerNames.insert(makers.text("Montadora", r));
         for (const char* maker : {"Volkswagen", "Chevrolet", "Fiat", "Ford", "Renault", "Toyota", "Citroën"})
             QVERIFY2(makerNames.count(maker), maker);
+
+        // Successive generations of a vehicle can share its name under several vehicle codes.
+        const View& vehicles = c[tables::vehicles];
+        std::map<std::pair<std::int64_t, std::string>, std::set<double>> codesOfName;
+        for (std::uint32_t r = 0; r < vehicles.rows(); ++r)
+            codesOfName[{vehicles.integer("CodMontadora", r), vehicles.text("Veiculo", r)}].insert(
+                *vehicles.real("CodVeiculo", r));
+        QVERIFY(std::any_of(codesOfName.begin(), codesOfName.end(),
+                            [](const auto& entry) { return entry.second.size() > 1; }));
 
         const View& originals = c[tables::originalNumbers];
         int mixed = 0, upperCase = 0;
