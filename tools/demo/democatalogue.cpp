@@ -296,9 +296,9 @@ std::span<const std::string_view> engines(char vehicleClass) {
     }
 }
 
-constexpr std::array<std::string_view, 16> kTrims{
-    " L",         " GL",      " GLS",   " Sport",    " LX",    " EX", " Luxo",    " Básico",
-    " Executive", " Comfort", " Trend", " Elegance", " Turbo", " SE", " Premium", " Plus"};
+constexpr std::array<std::string_view, 15> kTrims{" L",     " GL",       " GLS",    " Sport",     " LX",
+                                                  " EX",    " Luxo",     " Básico", " Executive", " Comfort",
+                                                  " Trend", " Elegance", " SE",     " Premium",   " Plus"};
 
 // ---------------------------------------------------------------------------------------------
 // The catalogue's own model
@@ -379,7 +379,7 @@ struct Application {
     int row;   // vehicle row
     int model; // -1 none
     int axle;
-    int remark; // index into kRemarks, -1 blank, -2 empty text
+    int remark; // for remarkText, -1 blank, -2 empty text
 };
 
 struct OriginalRow {
@@ -395,6 +395,13 @@ std::string displayCode(int code) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+// The draws of a seed happened to leave no way to meet a size (never seen, but not ruled out).
+class Infeasible : public std::logic_error {
+public:
+    explicit Infeasible(const std::string& what)
+        : std::logic_error("demo catalogue: cannot meet the sizes: " + what) {}
+};
 
 class Generator {
 public:
@@ -415,9 +422,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void infeasible(const std::string& what) {
-        throw std::logic_error("demo catalogue: cannot meet the sizes: " + what);
-    }
+    [[noreturn]] static void infeasible(const std::string& what) { throw Infeasible(what); }
 
     Rng keyed(std::uint64_t tag, std::uint64_t a, std::uint64_t b = 0, std::uint64_t c = 0) const {
         return Rng(mixKey(m_seed ^ (tag * 0x9e3779b97f4a7c15ULL), a, b, c));
@@ -1759,7 +1764,16 @@ private:
 
 std::vector<DemoTable> generateDemoCatalogue(std::uint64_t seed, Scale scale) {
     const Profile profile = scale == Scale::Full ? fullProfile() : smallProfile();
-    return Generator(seed, profile).run();
+    // Should a seed's draws ever corner the generator, it starts again from a seed derived from
+    // it: still one catalogue per seed.
+    for (std::uint64_t attempt = 0;; ++attempt) {
+        try {
+            return Generator(attempt == 0 ? seed : mixKey(seed, attempt), profile).run();
+        } catch (const Infeasible&) {
+            if (attempt == 15)
+                throw;
+        }
+    }
 }
 
 void writeDemoCatalogue(const std::filesystem::path& dir, std::uint64_t seed, Scale scale) {
