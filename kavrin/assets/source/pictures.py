@@ -162,21 +162,30 @@ def calendar(w, h, title, view=(32, 32)):
 
 
 def chassis(w, h, title, view=(64, 36)):
-    """Side view of a car frame; the front wheel (left) dark, the rear wheel red."""
+    """Side view of a car frame, front to the left; the front wheel dark, the rear wheel red."""
     svg = Svg(w, h, title, "A car frame: front wheel dark, rear wheel red.", view=view)
     vw, vh = view
-    r = vh * 0.3
-    fx, rx_, wy = vw * 0.2, vw * 0.8, vh - r - 1
-    ry = wy - r * 0.55
-    svg.path("M %s %s L %s %s L %s %s L %s %s L %s %s L %s %s Z" % (
-        num(2), num(ry - 2), num(vw * 0.34), num(ry - 2), num(vw * 0.42), num(ry - 5), num(vw - 2), num(ry - 5),
-        num(vw - 2), num(ry), num(2), num(ry + 3)), fill="#8a9096", stroke="#3c4146", stroke_width=0.8)
-    for x in (vw * 0.32, vw * 0.5, vw * 0.66):
-        svg.rect(x - 1.2, ry - 5, 2.4, 6, fill="#5b6065", stroke="none")
-    svg.circle(fx, wy, r, fill="#1e1f21", stroke="#000000", stroke_width=0.8)
-    svg.circle(fx, wy, r * 0.45, fill="#8a9096", stroke="none")
-    svg.circle(rx_, wy, r, fill=RED, stroke=RED_DARK, stroke_width=0.8)
-    svg.circle(rx_, wy, r * 0.45, fill="#ffd0d0", stroke="none")
+    scale = min(vw / 64.0, vh / 36.0)
+    svg.begin(transform="translate(%s %s) scale(%s)" % (num((vw - 64 * scale) / 2), num((vh - 36 * scale) / 2),
+                                                         num(scale)))
+    svg.ellipse(32, 34.6, 29, 1.6, fill="#000000", fill_opacity=0.18, stroke="none")
+    # Engine over the front axle, then the ladder frame's side rail with its kick-up over the rear axle.
+    svg.rect(5, 10.5, 15, 8, rx=1.5, fill="#a9afb5", stroke="#4b5055", stroke_width=0.7)
+    svg.rect(8, 8, 9, 3, rx=0.8, fill="#8a9096", stroke="#4b5055", stroke_width=0.6)
+    rail = [(2.5, 20), (37, 20), (42.5, 15.5), (61.5, 15.5)]
+    svg.polyline(rail, fill="none", stroke="#33373b", stroke_width=4.4, stroke_linejoin="round")
+    svg.polyline(rail, fill="none", stroke="#8f959b", stroke_width=2.6, stroke_linejoin="round")
+    for x, y in ((25, 20), (31, 20), (56, 15.5)):
+        svg.rect(x - 1, y - 2.6, 2, 5.2, fill="#33373b", stroke="none")
+    svg.line(13, 21, 13, 27, stroke="#33373b", stroke_width=1.8)
+    svg.line(51, 16.5, 51, 27, stroke="#33373b", stroke_width=1.8)
+    svg.circle(13, 27, 7.6, fill="#1e1f21", stroke="#000000", stroke_width=0.6)
+    svg.circle(13, 27, 3.6, fill="#9aa1a8", stroke="none")
+    svg.circle(13, 27, 1.2, fill="#33373b", stroke="none")
+    svg.circle(51, 27, 7.6, fill=RED, stroke=RED_DARK, stroke_width=0.6)
+    svg.circle(51, 27, 3.6, fill="#ffd6d6", stroke="none")
+    svg.circle(51, 27, 1.2, fill=RED_DARK, stroke="none")
+    svg.end()
     return svg.source()
 
 
