@@ -240,9 +240,9 @@ WORLD = {
     40: [(11, 22), (34, 36), (38, 38), (40, 44), (46, 60), (61, 61), (63, 64)],
     35: [(11, 21), (34, 38), (42, 62), (61, 61), (62, 63)],
     30: [(12, 12), (13, 19), (33, 42), (42, 46), (46, 50), (50, 60)],
-    25: [(12, 16), (19, 19), (33, 42), (42, 47), (49, 53), (53, 60)],
-    20: [(13, 17), (20, 21), (32, 43), (43, 47), (50, 53), (55, 57)],
-    15: [(16, 18), (32, 44), (44, 45), (50, 52), (55, 57), (60, 60)],
+    25: [(12, 16), (19, 19), (33, 42), (44, 47), (49, 53), (53, 60)],
+    20: [(13, 17), (20, 21), (32, 42), (44, 47), (50, 53), (55, 57)],
+    15: [(16, 18), (32, 42), (44, 45), (50, 52), (55, 57), (60, 60)],
     10: [(17, 19), (20, 24), (32, 46), (51, 51), (52, 52), (56, 57), (61, 61)],
     5: [(20, 26), (33, 45), (56, 56), (58, 59), (61, 61)],
     0: [(20, 28), (38, 44), (55, 56), (58, 59), (60, 60), (62, 64)],
@@ -275,8 +275,8 @@ def inside(poly, x, y):
 def market_of(lon, lat):
     if lat > 58 and -75 < lon < -10:
         return None  # Greenland
-    if lon < -50 and lat > 13:
-        return 4
+    if lon < -50 and (lat > 13 or (lon < -77 and lat > 7)):
+        return 4  # with Mexico and Central America
     if inside(BRAZIL, lon, lat):
         return 2
     if -85 < lon < -33 and lat <= 13:
@@ -345,14 +345,16 @@ def language_picture():
     iso.drum(svg, "l", 722, 46, 46, k=0.52, depth=24)
     iso.disc(svg, "l", 612, 78, 64, k=0.36, vented=True, track="drilled")
     # Dotted world map; the markets of the catalogue in red.
-    x0, y0, step = 22.0, 158.0, 7.7
+    # Rows a little further apart than columns: the grid's plain longitude-latitude projection looks
+    # flattened otherwise.
+    x0, y0, step, row_step = 22.0, 160.0, 7.7, 9.2
     lats = sorted(WORLD, reverse=True)
     base, market = [], []
     for row, lat in enumerate(lats):
         for a, b in WORLD[lat]:
             for c in range(a, b + 1):
                 lon = -180 + 5 * c + 2.5
-                x, y = x0 + c * step, y0 + row * step
+                x, y = x0 + c * step, y0 + row * row_step
                 (market if market_of(lon, lat + 2.5) else base).append((x, y))
     def dots(points, colour):
         seen = sorted(set(points))
