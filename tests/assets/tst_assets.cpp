@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
 #include <QTest>
@@ -381,6 +382,7 @@ void TestAssets::renderSvgKeepsProportions() {
     QVERIFY(columnEmpty(10));
     QVERIFY(columnEmpty(289));
     QVERIFY(!columnEmpty(150));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open file")));
     QVERIFY(assets::renderSvg(QStringLiteral(":/kavrin/none.svg"), QSize(10, 10)).isNull());
     QVERIFY(assets::renderSvg(assets::kLogo, QSize()).isNull());
     QVERIFY(assets::exeFileResource(QStringLiteral("NO_SUCH")).isEmpty());
