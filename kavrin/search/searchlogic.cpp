@@ -643,95 +643,134 @@ SearchOutcome SearchLogic::RunSearch(SearchKind kind, const SearchInputs& inputs
     return SearchOutcome::Done;
 }
 
+// The application lines of the applications table, built once per row and shared by every refill:
+// the grid of all applications is then mostly copies of shared texts.
+class SearchLogic::LineCache {
+    const data::TableData* m_data;
+    std::uint32_t m_rowCount;
+
+public:
+    LineCache(const data::TableData& data, int languageNumber)
+        : m_data(&data)
+        , m_rowCount(data.rowCount)
+        , market(data, "CodMercado")
+        , makerCode(data, "CodMontadora")
+        , maker(data, "Montadora")
+        , m_vehicle(data, "Veiculo")
+        , m_modelCode(data, "CodModelo")
+        , m_model(data, "Modelo")
+        , m_monthMin(data, "MesFabrMin")
+        , m_yearMin(data, "AnoFabrMin")
+        , m_monthMax(data, "MesFabrMax")
+        , m_yearMax(data, "AnoFabrMax")
+        , m_axle(data, "Eixo")
+        , m_pieceType(data, "TipoPeca")
+        , m_trackType(data, "TipoPista")
+        , m_product(data, "CodKavrin")
+        , m_remarks(data, "Observacoes")
+        , m_disc(GetTranslatedText(45, languageNumber))
+        , m_drum(GetTranslatedText(46, languageNumber))
+        , m_solid(GetTranslatedText(37, languageNumber))
+        , m_vented(GetTranslatedText(38, languageNumber))
+        , m_lines(data.rowCount)
+        , m_built(data.rowCount, 0) {}
+
+    bool fits(const data::TableData* data) const { return data == m_data && data->rowCount == m_rowCount; }
+
+    const GridLine& line(std::uint32_t row) {
+        if (!m_built[row]) {
+            fill(m_lines[row], row);
+            m_built[row] = 1;
+        }
+        return m_lines[row];
+    }
+
+    ColumnReader market;
+    ColumnReader makerCode;
+    ColumnReader maker;
+
+private:
+    void fill(GridLine& line, std::uint32_t row) {
+        line.kind = GridLine::Kind::Application;
+        line.cells[0] = m_modelCode.isNull(row)
+                            ? m_vehicle.text(row)
+                            : m_vehicle.text(row) + QLatin1String("  -  ") + m_model.text(row);
+        line.cells[1] = m_years.text(m_monthMin, m_yearMin, m_monthMax, m_yearMax, row);
+
+        const qint64 axle = m_axle.integer(row);
+        if (!m_axle.isNull(row) && (axle == 1 || axle == 3))
+            line.cells[2] = m_frontMark;
+        if (!m_axle.isNull(row) && (axle == 2 || axle == 3))
+            line.cells[3] = m_rearMark;
+
+        const qint64 piece = m_pieceType.integer(row);
+        if (!m_pieceType.isNull(row) && (piece == 1 || piece == 3)) {
+            line.cells[4] = m_disc;
+            line.cells[5] = !m_trackType.isNull(row) && m_trackType.integer(row) == 1 ? m_solid : m_vented;
+        } else {
+            line.cells[4] = m_drum;
+        }
+
+        if (m_product.isNull(row)) {
+            line.cells[6] = DisplayCode(QString());
+        } else {
+            const qint64 code = m_product.integer(row);
+            auto found = m_displayCodes.find(code);
+            if (found == m_displayCodes.end())
+                found = m_displayCodes.emplace(code, DisplayCode(QString::number(code))).first;
+            line.cells[6] = found->second;
+        }
+        line.cells[7] = m_remarks.text(row);
+    }
+
+    ColumnReader m_vehicle, m_modelCode, m_model, m_monthMin, m_yearMin, m_monthMax, m_yearMax, m_axle,
+        m_pieceType, m_trackType, m_product, m_remarks;
+    const QString m_disc, m_drum, m_solid, m_vented;
+    const QString m_frontMark = QStringLiteral("o");
+    const QString m_rearMark = QStringLiteral("o ");
+    // Few distinct year spans and parts: their texts are built once and shared.
+    YearTexts m_years;
+    std::unordered_map<qint64, QString> m_displayCodes;
+    std::vector<GridLine> m_lines;
+    std::vector<std::uint8_t> m_built;
+};
+
 void SearchLogic::refillGrid() {
     data::Table& apps = m_tables.cdsStringGrid;
-    m_lines.clear();
     m_currentRow = 0;
     if (apps.isEmpty()) {
-        m_lines.resize(1);
+        m_lines.assign(1, GridLine{});
         return;
     }
-    const data::TableData& data = *apps.data();
-    ColumnReader market(data, "CodMercado");
-    ColumnReader makerCode(data, "CodMontadora");
-    ColumnReader maker(data, "Montadora");
-    ColumnReader vehicle(data, "Veiculo");
-    ColumnReader modelCode(data, "CodModelo");
-    ColumnReader model(data, "Modelo");
-    ColumnReader monthMin(data, "MesFabrMin");
-    ColumnReader yearMin(data, "AnoFabrMin");
-    ColumnReader monthMax(data, "MesFabrMax");
-    ColumnReader yearMax(data, "AnoFabrMax");
-    ColumnReader axle(data, "Eixo");
-    ColumnReader pieceType(data, "TipoPeca");
-    ColumnReader trackType(data, "TipoPista");
-    ColumnReader product(data, "CodKavrin");
-    ColumnReader remarks(data, "Observacoes");
+    const data::TableData* data = apps.data();
+    if (!m_lineCache || !m_lineCache->fits(data))
+        m_lineCache = std::make_shared<LineCache>(*data, m_languageNumber);
+    LineCache& cache = *m_lineCache;
 
-    const QString disc = GetTranslatedText(45, m_languageNumber);
-    const QString drum = GetTranslatedText(46, m_languageNumber);
-    const QString solid = GetTranslatedText(37, m_languageNumber);
-    const QString vented = GetTranslatedText(38, m_languageNumber);
-    const QString frontMark = QStringLiteral("o");
-    const QString rearMark = QStringLiteral("o ");
-    const QString modelSeparator = QStringLiteral("  -  ");
-    // Few distinct year spans and parts: their texts are built once and shared.
-    YearTexts years;
-    std::unordered_map<qint64, QString> displayCodes;
-
-    m_lines.reserve(std::size_t(apps.count()) + 64);
+    std::vector<GridLine> lines;
+    lines.reserve(std::size_t(apps.count()) + 64);
     qint64 previousMarket = 0;
     qint64 previousMaker = 0;
     for (apps.first(); !apps.eof(); apps.next()) {
         const std::uint32_t row = apps.rowId();
-        const qint64 marketCode = market.integer(row);
+        const qint64 marketCode = cache.market.integer(row);
         if (marketCode != previousMarket) {
-            GridLine& line = m_lines.emplace_back();
+            GridLine& line = lines.emplace_back();
             line.kind = GridLine::Kind::Market;
             line.cells[0] = MarketName(QString::number(marketCode), m_languageNumber);
             previousMarket = marketCode;
             previousMaker = 0;
         }
-        const qint64 makerValue = makerCode.integer(row);
-        if (makerValue != previousMaker) {
-            GridLine& line = m_lines.emplace_back();
+        const qint64 makerCode = cache.makerCode.integer(row);
+        if (makerCode != previousMaker) {
+            GridLine& line = lines.emplace_back();
             line.kind = GridLine::Kind::Manufacturer;
-            line.cells[0] = maker.text(row);
-            previousMaker = makerValue;
+            line.cells[0] = cache.maker.text(row);
+            previousMaker = makerCode;
         }
-
-        GridLine& line = m_lines.emplace_back();
-        line.kind = GridLine::Kind::Application;
-        line.cells[0] =
-            modelCode.isNull(row) ? vehicle.text(row) : vehicle.text(row) + modelSeparator + model.text(row);
-
-        line.cells[1] = years.text(monthMin, yearMin, monthMax, yearMax, row);
-
-        const qint64 axleValue = axle.integer(row);
-        if (!axle.isNull(row) && (axleValue == 1 || axleValue == 3))
-            line.cells[2] = frontMark;
-        if (!axle.isNull(row) && (axleValue == 2 || axleValue == 3))
-            line.cells[3] = rearMark;
-
-        const qint64 piece = pieceType.integer(row);
-        if (!pieceType.isNull(row) && (piece == 1 || piece == 3)) {
-            line.cells[4] = disc;
-            line.cells[5] = !trackType.isNull(row) && trackType.integer(row) == 1 ? solid : vented;
-        } else {
-            line.cells[4] = drum;
-        }
-
-        if (product.isNull(row)) {
-            line.cells[6] = DisplayCode(QString());
-        } else {
-            const qint64 code = product.integer(row);
-            auto found = displayCodes.find(code);
-            if (found == displayCodes.end())
-                found = displayCodes.emplace(code, DisplayCode(QString::number(code))).first;
-            line.cells[6] = found->second;
-        }
-        line.cells[7] = remarks.text(row);
+        lines.push_back(cache.line(row));
     }
+    m_lines = std::move(lines);
 }
 
 void SearchLogic::setCurrentRow(int row) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -216,6 +217,7 @@ public:
     QString SelectedProductCode();
 
 private:
+    class LineCache;
     void refillGrid();
     QString developedMarketFilter() const;
 
@@ -229,6 +231,7 @@ private:
     QString m_lastSearchFilter;
     std::vector<GridLine> m_lines;
     int m_currentRow = 0;
+    std::shared_ptr<LineCache> m_lineCache; // application lines by row of the applications table
 };
 
 } // namespace kavrin::search

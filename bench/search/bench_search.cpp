@@ -1,0 +1,173 @@
+// The searches of the search screen on the full demo catalogue, each from its inputs to the
+// results grid's lines (filter text, filter, sort, grid refill), and the lookup lists:
+//   - clear, code (one part, and the empty box that lists every application of all markets),
+//     vehicle (the worked example: Brazil, Chevrolet, all vehicles, 2005, front; and one vehicle),
+//     original number, dimensions (a disc with no measure: one alternative per measures row; a
+//     drum with measures);
+//   - the manufacturer list, a manufacturer change (its vehicle list) and the code list.
+// Run: build-*/bin/bench_search   (the catalogue is generated into a temporary folder first)
+#include "kavrin/data/cataloguetables.h"
+#include "kavrin/data/csvtable.h"
+#include "kavrin/data/tablefile.h"
+#include "kavrin/search/searchlogic.h"
+#include "tools/demo/democatalogue.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kavrin::search;
+
+constexpr int kLanguage = 3;
+
+struct Catalogue {
+    fs::path folder;
+    kavrin::data::CatalogueTables tables;
+
+    Catalogue() {
+        folder =
+            fs::temp_directory_path() / ("kavrin-bench-search-" + std::to_string(std::random_device()()));
+        fs::create_directories(folder);
+        for (const kavrin::demo::DemoTable& table :
+             kavrin::demo::generateDemoCatalogue(kavrin::demo::kDefaultDemoSeed, kavrin::demo::Scale::Full)) {
+            const std::string name(table.table->fileName);
+            kavrin::data::writeTableFile(folder / name,
+                                         kavrin::data::readCsvTable(table.csv, name, table.table));
+        }
+        kavrin::data::LoadTables(tables, folder);
+    }
+    ~Catalogue() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+Catalogue& catalogue() {
+    static Catalogue instance;
+    return instance;
+}
+
+// A search screen's logic with the markets checked (position 0: all) and the manufacturer list
+// built, as after the screen's creation.
+SearchLogic makeLogic(std::initializer_list<int> markets) {
+    SearchLogic logic(catalogue().tables, kLanguage);
+    logic.SetUpMarkets(-1);
+    for (int position : markets)
+        logic.SetMarketChecked(position, true);
+    logic.FillManufacturerList();
+    return logic;
+}
+
+void runSearch(benchmark::State& state, SearchLogic& logic, SearchKind kind, const SearchInputs& inputs) {
+    for (auto _ : state) {
+        if (logic.RunSearch(kind, inputs) != SearchOutcome::Done)
+            throw std::runtime_error("the search did not run");
+        benchmark::DoNotOptimize(logic.lines().data());
+    }
+    state.counters["lines"] = double(logic.lines().size());
+    state.counters["filter_chars"] = double(logic.LastSearchFilter().size());
+}
+
+void BM_Clear(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    runSearch(state, logic, SearchKind::Clear, {});
+}
+BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
+
+void BM_CodeOnePart(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    SearchInputs inputs;
+    inputs.code.code = QStringLiteral("BD0014");
+    runSearch(state, logic, SearchKind::Code, inputs);
+}
+BENCHMARK(BM_CodeOnePart)->Unit(benchmark::kMillisecond);
+
+// The empty code box with every market checked: every developed application, about 45 000 lines.
+void BM_CodeAllApplications(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    runSearch(state, logic, SearchKind::Code, {});
+}
+BENCHMARK(BM_CodeAllApplications)->Unit(benchmark::kMillisecond);
+
+void BM_VehicleWorkedExample(benchmark::State& state) {
+    SearchLogic logic = makeLogic({2});
+    SearchInputs inputs;
+    inputs.vehicle.manufacturer = QStringLiteral("Chevrolet");
+    if (!logic.ManufacturerChanged(inputs.vehicle.manufacturer))
+        throw std::runtime_error("no Chevrolet in the demo catalogue");
+    inputs.vehicle.vehiclePosition = 0;
+    inputs.vehicle.year = QStringLiteral("2005");
+    inputs.vehicle.axlePosition = 1;
+    runSearch(state, logic, SearchKind::Vehicle, inputs);
+}
+BENCHMARK(BM_VehicleWorkedExample)->Unit(benchmark::kMillisecond);
+
+void BM_VehicleOneVehicle(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    SearchInputs inputs;
+    inputs.vehicle.manufacturer = QStringLiteral("Volkswagen");
+    const std::optional<QStringList> vehicles = logic.ManufacturerChanged(inputs.vehicle.manufacturer);
+    if (!vehicles || vehicles->size() < 2)
+        throw std::runtime_error("no Volkswagen vehicles in the demo catalogue");
+    logic.VehicleChanged(vehicles->at(1));
+    inputs.vehicle.vehiclePosition = 1;
+    runSearch(state, logic, SearchKind::Vehicle, inputs);
+}
+BENCHMARK(BM_VehicleOneVehicle)->Unit(benchmark::kMillisecond);
+
+void BM_OriginalNumber(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    kavrin::data::Table& numbers = catalogue().tables.cdsPesqNumOriNumOriginal;
+    numbers.moveTo(numbers.count() / 2);
+    SearchInputs inputs;
+    inputs.originalNumber.number = QString::fromStdString(numbers.text("CodigoOriginal")).toLower();
+    runSearch(state, logic, SearchKind::OriginalNumber, inputs);
+}
+BENCHMARK(BM_OriginalNumber)->Unit(benchmark::kMillisecond);
+
+// A disc with no measure: several thousand alternatives in one filter text.
+void BM_DimensionsDiscNoMeasure(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    runSearch(state, logic, SearchKind::Dimensions, {});
+}
+BENCHMARK(BM_DimensionsDiscNoMeasure)->Unit(benchmark::kMillisecond);
+
+void BM_DimensionsDrumMeasures(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    SearchInputs inputs;
+    inputs.dimensions.pieceTypePosition = 1;
+    inputs.dimensions.measures[std::size_t(MeasureBox::Diam)] = QStringLiteral("228");
+    inputs.dimensions.measures[std::size_t(MeasureBox::E)] = QStringLiteral("4");
+    runSearch(state, logic, SearchKind::Dimensions, inputs);
+}
+BENCHMARK(BM_DimensionsDrumMeasures)->Unit(benchmark::kMillisecond);
+
+void BM_ManufacturerList(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(logic.FillManufacturerList());
+}
+BENCHMARK(BM_ManufacturerList)->Unit(benchmark::kMillisecond);
+
+void BM_ManufacturerChange(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(logic.ManufacturerChanged(QStringLiteral("Volkswagen")));
+}
+BENCHMARK(BM_ManufacturerChange)->Unit(benchmark::kMillisecond);
+
+void BM_CodeList(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(logic.FillCodeList());
+}
+BENCHMARK(BM_CodeList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
