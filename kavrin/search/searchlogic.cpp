@@ -470,7 +470,6 @@ std::optional<QStringList> SearchLogic::ManufacturerChanged(const QString& manuf
 
     m_manufacturerCode = code;
     m_manufacturerName = manufacturer;
-    m_vehicleCode.reset();
     QStringList list{GetTranslatedText(78, m_languageNumber)};
     const data::FieldRef name = vehicles.field("Veiculo");
     // The list starts after text 78, so a first vehicle named like it is still listed.
@@ -481,7 +480,11 @@ std::optional<QStringList> SearchLogic::ManufacturerChanged(const QString& manuf
             list << text;
         first = false;
     }
+    // The first vehicle row is current until a vehicle is chosen.
     vehicles.first();
+    m_vehicleCode.reset();
+    if (!vehicles.eof() && !vehicles.field("CodVeiculo").isNull())
+        m_vehicleCode = vehicles.number("CodVeiculo");
     return list;
 }
 
@@ -622,11 +625,9 @@ SearchOutcome SearchLogic::RunSearch(SearchKind kind, const SearchInputs& inputs
         }
         if (digits.isEmpty())
             break;
-        qsizetype significant = digits.size();
-        for (qsizetype i = 0; i < digits.size() && digits[i] == QLatin1Char('0'); ++i)
-            --significant;
-        // So many digits name no part, and would not fit the filter's integers.
-        if (significant > 16)
+        // The second alternative puts 90 before the digits; with more than 16 digits it would not
+        // fit the filter's integers, and no part has such a code.
+        if (digits.size() > 16)
             filter += QStringLiteral(" AND CODKAVRIN = -1");
         else
             filter += QLatin1String(" AND (CodKavrin = ") + digits + QLatin1String(" OR CodKavrin = 90") +
