@@ -499,7 +499,8 @@ void buildSets(Filter::Tree& tree) {
             if (set.valueKind == ValueKind::Int && !set.intSet.empty()) {
                 const std::int64_t base = set.intSet.front();
                 const auto span = std::uint64_t(set.intSet.back()) - std::uint64_t(base);
-                if (span < std::max<std::uint64_t>(4096, 64 * set.intSet.size())) {
+                // A bitmap of up to 128 KB, or larger when the set is dense enough to pay for it.
+                if (span < std::max<std::uint64_t>(std::uint64_t(1) << 20, 64 * set.intSet.size())) {
                     set.bitmapBase = base;
                     set.bitmap.assign(std::size_t(span / 64 + 1), 0);
                     for (std::int64_t v : set.intSet) {

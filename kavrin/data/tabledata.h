@@ -3,8 +3,10 @@
 #include "catalogueschema.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The rows of one table, held by column: numbers in plain arrays, texts as a dictionary of distinct
@@ -18,14 +20,28 @@ struct FieldInfo {
     bool required = false; // the field may not be blank
 };
 
+// An allocator that leaves numbers uninitialised on resize: a loader fills every value anyway, and
+// zeroing megabytes first only costs time.
+template <typename T> struct UninitializedAllocator : std::allocator<T> {
+    using std::allocator<T>::allocator;
+    template <typename U> struct rebind { using other = UninitializedAllocator<U>; };
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// The storage of one column's values; resize() leaves new numbers uninitialised.
+template <typename T> using ColumnVector = std::vector<T, UninitializedAllocator<T>>;
+
 struct Column {
     // One byte per row, 1 where the value is blank; empty when no row is blank.
-    std::vector<std::uint8_t> nulls;
-    std::vector<std::int32_t> ints;         // Int16, Int32, Bool (0 or 1)
-    std::vector<double> floats;             // Float
-    std::vector<std::int64_t> times;        // DateTime: seconds since 1970-01-01 00:00:00
-    std::vector<std::uint32_t> ids;         // Text, Memo: index into the dictionary
-    std::vector<std::uint32_t> dictOffsets; // Text, Memo: dictionary entry i is bytes [i], [i + 1]
+    ColumnVector<std::uint8_t> nulls;
+    ColumnVector<std::int32_t> ints;         // Int16, Int32, Bool (0 or 1)
+    ColumnVector<double> floats;             // Float
+    ColumnVector<std::int64_t> times;        // DateTime: seconds since 1970-01-01 00:00:00
+    ColumnVector<std::uint32_t> ids;         // Text, Memo: index into the dictionary
+    ColumnVector<std::uint32_t> dictOffsets; // Text, Memo: dictionary entry i is bytes [i], [i + 1]
     std::string dictBytes;
     // Text, Memo: position of each dictionary entry in the collation order; empty when the
     // dictionary is stored in that order already (the builder and the writer keep it so).

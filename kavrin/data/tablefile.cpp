@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <zlib.h>
@@ -23,6 +24,10 @@ constexpr std::size_t kHeaderSize = 16; // magic, version, flags, field count, r
 constexpr std::size_t kCrcSize = 4;
 constexpr std::uint32_t kMaxFields = 4096;
 constexpr std::uint32_t kMaxNameLength = 1024;
+constexpr int kMaxDecimalDigits = 9;
+constexpr std::int64_t kMinEpochSeconds = -62135596800LL; // 0001-01-01
+constexpr std::int64_t kMaxEpochSeconds = 253402300799LL; // 9999-12-31 23:59:59
+constexpr double kMaxExactInteger = 9007199254740992.0;   // 2^53: every integer up to it is a double
 
 enum TypeCode : std::uint8_t { Int16 = 1, Int32 = 2, Float = 3, Text = 4, Bool = 5, DateTime = 6, Memo = 7 };
 
@@ -99,7 +104,8 @@ public:
         }
     }
     // An array of little-endian numbers of width sizeof(Stored), taken from values of type T.
-    template <typename Stored, typename T> void array(const std::vector<T>& values) {
+    template <typename Stored, typename Vector> void array(const Vector& values) {
+        using T = typename Vector::value_type;
         const std::size_t at = m_out.size();
         m_out.resize(at + values.size() * sizeof(Stored));
         std::byte* out = m_out.data() + at;
@@ -160,8 +166,9 @@ public:
         return result;
     }
     // Reads count little-endian numbers of width sizeof(Stored) into values of type T.
-    template <typename Stored, typename T>
-    void array(std::vector<T>& values, std::size_t count, const char* what) {
+    template <typename Stored, typename Vector>
+    void array(Vector& values, std::size_t count, const char* what) {
+        using T = typename Vector::value_type;
         if (count > (m_end - m_at) / sizeof(Stored))
             need(count * sizeof(Stored), what); // fails, naming the shortfall
         const std::byte* in = m_bytes.data() + m_at;
@@ -201,6 +208,83 @@ private:
     std::size_t m_end = 0;
 };
 
+// Integers as base and offset: the smallest value of the column, then each value minus it in
+// the fewest bytes (0, 1, 2, 4 or 8) that hold the largest offset. Blank rows store offset 0.
+template <typename Vector> void writeIntegers(Writer& w, const Vector& values, const Column& c) {
+    bool any = false;
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        if (c.isNull(std::uint32_t(r)))
+            continue;
+        const auto v = std::int64_t(values[r]);
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    const std::uint64_t span = std::uint64_t(high) - std::uint64_t(low);
+    const std::uint8_t width = span == 0             ? 0
+                               : span <= 0xFF        ? 1
+                               : span <= 0xFFFF      ? 2
+                               : span <= 0xFFFFFFFFu ? 4
+                                                     : 8;
+    w.value<std::uint8_t>(width);
+    w.value<std::int64_t>(low);
+    std::vector<std::uint64_t> offsets(values.size(), 0);
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        if (!c.isNull(std::uint32_t(r)))
+            offsets[r] = std::uint64_t(std::int64_t(values[r])) - std::uint64_t(low);
+    }
+    switch (width) {
+    case 1:
+        w.array<std::uint8_t>(offsets);
+        break;
+    case 2:
+        w.array<std::uint16_t>(offsets);
+        break;
+    case 4:
+        w.array<std::uint32_t>(offsets);
+        break;
+    case 8:
+        w.array<std::uint64_t>(offsets);
+        break;
+    default:
+        break;
+    }
+}
+
+double powerOfTen(int digits) {
+    double p = 1;
+    for (int i = 0; i < digits; ++i)
+        p *= 10;
+    return p;
+}
+
+// Floats that are decimal numbers of few digits (measures, codes) are stored as integers with the
+// count of decimals, when dividing gives back exactly the same double; others as raw doubles.
+void writeFloats(Writer& w, const Column& c) {
+    for (int digits = 0; digits <= kMaxDecimalDigits; ++digits) {
+        const double scale = powerOfTen(digits);
+        std::vector<std::int64_t> scaled(c.floats.size(), 0);
+        bool exact = true;
+        for (std::size_t r = 0; r < c.floats.size() && exact; ++r) {
+            if (c.isNull(std::uint32_t(r)))
+                continue;
+            const double m = std::nearbyint(c.floats[r] * scale);
+            exact = std::abs(m) <= kMaxExactInteger && double(std::int64_t(m)) / scale == c.floats[r];
+            scaled[r] = exact ? std::int64_t(m) : 0;
+        }
+        if (exact) {
+            w.value<std::uint8_t>(1);
+            w.value<std::uint8_t>(std::uint8_t(digits));
+            writeIntegers(w, scaled, c);
+            return;
+        }
+    }
+    w.value<std::uint8_t>(0);
+    w.array<double>(c.floats);
+}
+
 void writeColumn(Writer& w, const FieldInfo& field, const Column& c, std::uint32_t rows) {
     w.value<std::uint8_t>(c.nulls.empty() ? 0 : 1);
     if (!c.nulls.empty()) {
@@ -213,19 +297,15 @@ void writeColumn(Writer& w, const FieldInfo& field, const Column& c, std::uint32
     }
     switch (field.type) {
     case FieldType::Int16:
-        w.array<std::int16_t>(c.ints);
-        break;
     case FieldType::Int32:
-        w.array<std::int32_t>(c.ints);
-        break;
     case FieldType::Bool:
-        w.array<std::uint8_t>(c.ints);
+        writeIntegers(w, c.ints, c);
         break;
     case FieldType::Float:
-        w.array<double>(c.floats);
+        writeFloats(w, c);
         break;
     case FieldType::DateTime:
-        w.array<std::int64_t>(c.times);
+        writeIntegers(w, c.times, c);
         break;
     case FieldType::Text:
     case FieldType::Memo: {
@@ -260,13 +340,18 @@ void readNulls(Reader& r, Column& c, std::uint32_t rows, const std::string& fiel
     if (flag == 0)
         return;
     const auto bitmap = r.take((std::size_t(rows) + 7) / 8, "null bitmap");
-    c.nulls.assign(rows, 0);
+    c.nulls.assign(std::size_t(rows) + 7, 0); // room for the last whole byte
     bool any = false;
-    for (std::uint32_t row = 0; row < rows; ++row) {
-        const auto bit = std::uint8_t((std::to_integer<unsigned>(bitmap[row / 8]) >> (row % 8)) & 1u);
-        c.nulls[row] = bit;
-        any = any || bit;
+    for (std::size_t i = 0; i < bitmap.size(); ++i) {
+        const unsigned bits = std::to_integer<unsigned>(bitmap[i]);
+        if (bits == 0)
+            continue;
+        any = true;
+        for (unsigned b = 0; b < 8; ++b)
+            c.nulls[i * 8 + b] = std::uint8_t((bits >> b) & 1u);
     }
+    c.nulls.resize(rows);
+    any = any && std::find(c.nulls.begin(), c.nulls.end(), 1) != c.nulls.end();
     if (!any)
         c.nulls.clear();
 }
@@ -331,42 +416,109 @@ void readTextColumn(Reader& r, Column& c, std::uint32_t rows, const std::string&
     }
 }
 
+template <typename U> U loadLittle(const std::byte* p) {
+    U u;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&u, p, sizeof u);
+    } else {
+        u = 0;
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            u = U(u | (U(std::to_integer<unsigned>(p[i])) << (8 * i)));
+    }
+    return u;
+}
+
+template <typename Stored, typename T>
+std::uint64_t decodeOffsets(std::span<const std::byte> in, std::int64_t base, T& values) {
+    Stored largest = 0;
+    const std::byte* p = in.data();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Stored o = loadLittle<Stored>(p + i * sizeof(Stored));
+        largest = std::max(largest, o);
+        values[i] =
+            typename T::value_type(std::int64_t(std::uint64_t(base) + o)); // wraps; checked by the caller
+    }
+    return largest;
+}
+
+// Reads integers stored as base and offset into values; each must lie in [low, high].
+template <typename T>
+void readIntegers(Reader& r, T& values, std::uint32_t rows, std::int64_t low, std::int64_t high,
+                  const std::string& field) {
+    const auto width = r.value<std::uint8_t>("integer width");
+    const auto base = r.value<std::int64_t>("integer base");
+    if (width != 0 && width != 1 && width != 2 && width != 4 && width != 8)
+        r.fail("field '" + field + "': bad integer width " + std::to_string(width));
+    if (width != 0 && rows > (r.end() - r.at()) / width)
+        r.need(std::size_t(rows) * width, "integer values"); // fails, naming the shortfall
+    const auto in = r.take(std::size_t(rows) * width, "integer values");
+    values.resize(rows);
+    std::uint64_t largest = 0;
+    switch (width) {
+    case 0:
+        std::fill(values.begin(), values.end(), typename T::value_type(base));
+        break;
+    case 1:
+        largest = decodeOffsets<std::uint8_t>(in, base, values);
+        break;
+    case 2:
+        largest = decodeOffsets<std::uint16_t>(in, base, values);
+        break;
+    case 4:
+        largest = decodeOffsets<std::uint32_t>(in, base, values);
+        break;
+    default:
+        largest = decodeOffsets<std::uint64_t>(in, base, values);
+        break;
+    }
+    if (base < low || base > high || largest > std::uint64_t(high) - std::uint64_t(base))
+        r.fail("field '" + field + "': values outside the range of the field");
+}
+
 void readColumn(Reader& r, const FieldInfo& field, Column& c, std::uint32_t rows) {
     readNulls(r, c, rows, field.name);
     switch (field.type) {
     case FieldType::Int16:
-        r.array<std::int16_t>(c.ints, rows, "int16 values");
+        readIntegers(r, c.ints, rows, std::numeric_limits<std::int16_t>::min(),
+                     std::numeric_limits<std::int16_t>::max(), field.name);
         break;
     case FieldType::Int32:
-        r.array<std::int32_t>(c.ints, rows, "int32 values");
+        readIntegers(r, c.ints, rows, std::numeric_limits<std::int32_t>::min(),
+                     std::numeric_limits<std::int32_t>::max(), field.name);
         break;
     case FieldType::Bool:
-        r.array<std::uint8_t>(c.ints, rows, "bool values");
-        for (std::uint32_t row = 0; row < rows; ++row) {
-            if (c.ints[row] > 1)
-                r.fail("field '" + field.name + "': row " + std::to_string(row + 1) +
-                       " holds a bool other than 0 or 1");
-        }
+        readIntegers(r, c.ints, rows, 0, 1, field.name);
         break;
-    case FieldType::Float:
-        r.array<double>(c.floats, rows, "float values");
-        for (std::uint32_t row = 0; row < rows; ++row) {
-            if (!std::isfinite(c.floats[row]))
-                r.fail("field '" + field.name + "': row " + std::to_string(row + 1) +
-                       " holds a float that is not finite");
-            if (c.isNull(row))
-                c.floats[row] = 0;
+    case FieldType::Float: {
+        const auto encoding = r.value<std::uint8_t>("float encoding");
+        if (encoding == 0) {
+            r.array<double>(c.floats, rows, "float values");
+            for (std::uint32_t row = 0; row < rows; ++row) {
+                if (!std::isfinite(c.floats[row]))
+                    r.fail("field '" + field.name + "': row " + std::to_string(row + 1) +
+                           " holds a float that is not finite");
+            }
+        } else if (encoding == 1) {
+            const auto digits = r.value<std::uint8_t>("decimal digits");
+            if (digits > kMaxDecimalDigits)
+                r.fail("field '" + field.name + "': bad count of decimals " + std::to_string(digits));
+            // The integers land in the float column (exact up to 2^53), then take their decimals.
+            readIntegers(r, c.floats, rows, -std::int64_t(kMaxExactInteger), std::int64_t(kMaxExactInteger),
+                         field.name);
+            if (digits > 0) {
+                const double scale = powerOfTen(digits);
+                for (double& v : c.floats)
+                    v /= scale;
+            }
+        } else {
+            r.fail("field '" + field.name + "': unknown float encoding " + std::to_string(encoding));
         }
+        for (double& v : c.floats)
+            v = v == 0 ? 0.0 : v; // no negative zero
         break;
+    }
     case FieldType::DateTime:
-        r.array<std::int64_t>(c.times, rows, "date values");
-        for (std::uint32_t row = 0; row < rows; ++row) {
-            if (c.isNull(row))
-                c.times[row] = 0;
-            else if (!isValidEpochSeconds(c.times[row]))
-                r.fail("field '" + field.name + "': row " + std::to_string(row + 1) +
-                       " holds a date outside the years 1 to 9999");
-        }
+        readIntegers(r, c.times, rows, kMinEpochSeconds, kMaxEpochSeconds, field.name);
         break;
     case FieldType::Text:
     case FieldType::Memo:
@@ -503,8 +655,11 @@ std::vector<std::byte> readFileBytes(const std::filesystem::path& path) {
     std::vector<std::byte> bytes;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec)
-        bytes.reserve(std::size_t(size));
+    if (!ec && size < (std::uintmax_t(1) << 40)) {
+        // Straight into place; a file that changes size meanwhile is read to its end below.
+        bytes.resize(std::size_t(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
     std::byte buffer[1 << 16];
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);

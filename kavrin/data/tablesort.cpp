@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace kavrin::data {
 
@@ -9,9 +10,9 @@ namespace {
 
 // Ranks of values through their sorted distinct values.
 template <typename T>
-std::uint32_t rankByDistinct(const std::vector<T>& values, const Column& column, std::uint32_t rows,
+std::uint32_t rankByDistinct(const T& values, const Column& column, std::uint32_t rows,
                              std::vector<std::uint32_t>& ranks) {
-    std::vector<T> distinct;
+    std::vector<typename T::value_type> distinct;
     distinct.reserve(rows);
     for (std::uint32_t r = 0; r < rows; ++r) {
         if (!column.isNull(r))
@@ -97,9 +98,32 @@ const std::vector<std::uint32_t>& SortRanks::ranks(const TableData& data, int fi
         }
         break;
     }
-    case FieldType::Float:
-        max = rankByDistinct(column.floats, column, rows, ranks);
+    case FieldType::Float: {
+        // Codes kept in float fields are whole numbers over a narrow range: rank them directly.
+        double low = 0;
+        double high = -1;
+        bool whole = true;
+        for (std::uint32_t r = 0; r < rows && whole; ++r) {
+            if (column.isNull(r))
+                continue;
+            const double v = column.floats[r];
+            whole = v == std::floor(v) && std::abs(v) < 1e15;
+            if (high < low) {
+                low = high = v;
+            } else {
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        }
+        if (whole && high >= low && high - low < double(1 << 20)) {
+            for (std::uint32_t r = 0; r < rows; ++r)
+                ranks[r] = column.isNull(r) ? 0 : std::uint32_t(column.floats[r] - low) + 1;
+            max = std::uint32_t(high - low) + 1;
+        } else {
+            max = rankByDistinct(column.floats, column, rows, ranks);
+        }
         break;
+    }
     case FieldType::DateTime:
         max = rankByDistinct(column.times, column, rows, ranks);
         break;

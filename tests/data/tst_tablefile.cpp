@@ -41,6 +41,15 @@ public:
     Packet& field(unsigned type, const QByteArray& name, unsigned width = 0, bool required = false) {
         return u8(type).u8(required ? 1 : 0).u16(width).u16(unsigned(name.size())).bytes(name);
     }
+    // Integers as the writer stores them: width, base, then offsets of that width.
+    Packet& ints(unsigned width, std::int64_t base, std::initializer_list<std::uint64_t> offsets = {}) {
+        u8(width).u64(std::uint64_t(base));
+        for (std::uint64_t o : offsets) {
+            for (unsigned i = 0; i < width; ++i)
+                u8(unsigned(o >> (8 * i)));
+        }
+        return *this;
+    }
     // A column block: its length, then the content.
     Packet& column(const Packet& content) {
         return u32(std::uint32_t(content.m_bytes.size())).bytes(content.m_bytes);
@@ -62,7 +71,7 @@ enum Type : unsigned { Int16 = 1, Int32 = 2, Float = 3, Text = 4, Bool = 5, Date
 
 // One int32 field "A" with one row holding 7.
 Packet oneInt32() {
-    return Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).u32(7));
+    return Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).ints(0, 7));
 }
 
 std::span<const std::byte> asBytes(const QByteArray& b) {
@@ -111,6 +120,8 @@ private slots:
             << QByteArray(kAllTypes.data(), qsizetype(kAllTypes.size()));
         QTest::newRow("no rows") << QByteArray(
             "CodConcorrente:int32,NomeConcorrente:text(50),DispVisExterna:bool\n");
+        QTest::newRow("decimal floats, codes in floats") << QByteArray(
+            "F:float,G:float,D:datetime\n22.35,2337,2009-01-01\n-0.5,12,\n,,\n1e-09,0,2009-01-01\n");
         QTest::newRow("only blanks") << QByteArray("A:int32,B:text(5)\n,\n,\n");
         QByteArray twoByteIds("Code:text(8),N:int32\n");
         for (int i = 0; i < 700; ++i)
@@ -198,8 +209,16 @@ private slots:
     void truncatedFiles() {
         const auto table = fixtures::tableFromCsv(kAllTypes);
         const std::vector<std::byte> whole = encodeTableFile(*table, true);
-        const QString file = path(QStringLiteral("truncated"));
         for (std::size_t length = 0; length < whole.size(); ++length) {
+            const auto prefix = std::span(whole).first(length);
+            QVERIFY_THROWS_EXCEPTION(TableFileError, readTablePacket(prefix, "cut"));
+            if (length >= 4)
+                QVERIFY_THROWS_EXCEPTION(TableFileError, readTablePacket(prefix.subspan(4), "cut"));
+        }
+        // Through the loader, at the edges of the tag and the header.
+        const QString file = path(QStringLiteral("truncated"));
+        for (std::size_t length : {std::size_t(0), std::size_t(3), std::size_t(4), std::size_t(8),
+                                   std::size_t(23), whole.size() / 2, whole.size() - 1}) {
             writeBytes(file, QByteArray(reinterpret_cast<const char*>(whole.data()), qsizetype(length)));
             Table loaded;
             QVERIFY_THROWS_EXCEPTION(TableFileError, LoadTable(loaded, file.toStdString()));
@@ -249,8 +268,12 @@ private slots:
         QTest::newRow("four billion fields")
             << Packet().header(0xFFFFFFFF, 0).withChecksum() << QStringLiteral("bad field count 4294967295");
         QTest::newRow("two billion rows")
-            << Packet().header(1, 0x7FFFFFFF).field(Int32, "A").column(Packet().u8(0).u32(1)).withChecksum()
-            << QStringLiteral("truncated: int32 values needs 8589934588 bytes");
+            << Packet()
+                   .header(1, 0x7FFFFFFF)
+                   .field(Int32, "A")
+                   .column(Packet().u8(0).ints(4, 0, {1}))
+                   .withChecksum()
+            << QStringLiteral("truncated: integer values needs 8589934588 bytes");
         QTest::newRow("unknown type") << Packet().header(1, 0).field(9, "A").withChecksum()
                                       << QStringLiteral("field 1 has unknown type code 9");
         QTest::newRow("empty field name") << Packet().header(1, 0).field(Int32, "").withChecksum()
@@ -267,36 +290,74 @@ private slots:
             << Packet().header(1, 1).field(Int32, "A").u32(1000).u8(0).u32(7).withChecksum()
             << QStringLiteral("truncated: column data needs 1000 bytes");
         QTest::newRow("column with bytes to spare")
-            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).u32(7).u8(0)).withChecksum()
+            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).ints(0, 7).u8(0)).withChecksum()
             << QStringLiteral("field 'A': column data has 1 bytes more than its values");
         QTest::newRow("bytes after the columns")
-            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).u32(7)).u8(0).withChecksum()
+            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).ints(0, 7)).u8(0).withChecksum()
             << QStringLiteral("1 unexpected bytes after the last column");
         QTest::newRow("bad null flag")
-            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(2).u32(7)).withChecksum()
+            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(2).ints(0, 7)).withChecksum()
             << QStringLiteral("field 'A': bad null flag 2");
         QTest::newRow("blank in a required field")
             << Packet()
                    .header(1, 1)
                    .field(Int32, "A", 0, true)
-                   .column(Packet().u8(1).u8(1).u32(0))
+                   .column(Packet().u8(1).u8(1).ints(0, 0))
                    .withChecksum()
             << QStringLiteral("field 'A' is required but has blank rows");
         QTest::newRow("bool of 2")
-            << Packet().header(1, 1).field(Bool, "B").column(Packet().u8(0).u8(2)).withChecksum()
-            << QStringLiteral("row 1 holds a bool other than 0 or 1");
-        QTest::newRow("float not a number")
-            << Packet().header(1, 1).field(Float, "F").column(Packet().u8(0).f64(std::nan(""))).withChecksum()
-            << QStringLiteral("row 1 holds a float that is not finite");
-        QTest::newRow("infinite float")
-            << Packet().header(1, 1).field(Float, "F").column(Packet().u8(0).f64(HUGE_VAL)).withChecksum()
-            << QStringLiteral("not finite");
-        QTest::newRow("date out of range") << Packet()
+            << Packet().header(1, 1).field(Bool, "B").column(Packet().u8(0).ints(0, 2)).withChecksum()
+            << QStringLiteral("field 'B': values outside the range of the field");
+        QTest::newRow("float not a number") << Packet()
+                                                   .header(1, 1)
+                                                   .field(Float, "F")
+                                                   .column(Packet().u8(0).u8(0).f64(std::nan("")))
+                                                   .withChecksum()
+                                            << QStringLiteral("row 1 holds a float that is not finite");
+        QTest::newRow("infinite float") << Packet()
+                                               .header(1, 1)
+                                               .field(Float, "F")
+                                               .column(Packet().u8(0).u8(0).f64(HUGE_VAL))
+                                               .withChecksum()
+                                        << QStringLiteral("not finite");
+        QTest::newRow("date out of range")
+            << Packet()
+                   .header(1, 1)
+                   .field(Date, "D")
+                   .column(Packet().u8(0).ints(0, 0x7FFFFFFFFFFFFFFFLL))
+                   .withChecksum()
+            << QStringLiteral("field 'D': values outside the range of the field");
+        QTest::newRow("beyond int16") << Packet()
+                                             .header(1, 2)
+                                             .field(Int16, "S")
+                                             .column(Packet().u8(0).ints(2, 32767, {0, 1}))
+                                             .withChecksum()
+                                      << QStringLiteral("field 'S': values outside the range of the field");
+        QTest::newRow("offset wraps around") << Packet()
+                                                    .header(1, 1)
+                                                    .field(Date, "D")
+                                                    .column(Packet().u8(0).ints(8, 0, {~0ULL}))
+                                                    .withChecksum()
+                                             << QStringLiteral("values outside the range of the field");
+        QTest::newRow("bad integer width")
+            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).ints(3, 0, {1})).withChecksum()
+            << QStringLiteral("field 'A': bad integer width 3");
+        QTest::newRow("unknown float encoding")
+            << Packet().header(1, 1).field(Float, "F").column(Packet().u8(0).u8(5)).withChecksum()
+            << QStringLiteral("field 'F': unknown float encoding 5");
+        QTest::newRow("too many decimals") << Packet()
                                                   .header(1, 1)
-                                                  .field(Date, "D")
-                                                  .column(Packet().u8(0).u64(0x7FFFFFFFFFFFFFFFULL))
+                                                  .field(Float, "F")
+                                                  .column(Packet().u8(0).u8(1).u8(10).ints(0, 1))
                                                   .withChecksum()
-                                           << QStringLiteral("holds a date outside the years 1 to 9999");
+                                           << QStringLiteral("bad count of decimals 10");
+        QTest::newRow("decimal beyond exact integers")
+            << Packet()
+                   .header(1, 1)
+                   .field(Float, "F")
+                   .column(Packet().u8(0).u8(1).u8(2).ints(8, 0, {1ULL << 60}))
+                   .withChecksum()
+            << QStringLiteral("values outside the range of the field");
         QTest::newRow("dictionary of four billion texts")
             << Packet()
                    .header(1, 1)
@@ -400,7 +461,7 @@ private slots:
                                       .header(2, 4)
                                       .field(Int32, "Row")
                                       .field(Text, "T", 5)
-                                      .column(Packet().u8(0).u32(0).u32(1).u32(2).u32(3))
+                                      .column(Packet().u8(0).ints(1, 0, {0, 1, 2, 3}))
                                       .column(Packet()
                                                   .u8(0)
                                                   .u32(4)
