@@ -140,15 +140,6 @@ constexpr TextEntry kEntries[] = {
     {149, "BREMSSCHEIBE MIT SCHWARTZ LACKIERTE NABE"},
     {150, "BREMSSCHEIBE"},
     {151, "BREMSTROMMEL"},
-    {152, ""},
-    {153, ""},
-    {154, ""},
-    {155, ""},
-    {156, ""},
-    {157, ""},
-    {158, ""},
-    {159, ""},
-    {160, ""},
 };
 } // namespace
 

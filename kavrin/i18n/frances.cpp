@@ -140,15 +140,6 @@ constexpr TextEntry kEntries[] = {
     {149, "DISQUE DE FREIN AVEC MOYEU PEINTURE EN NOIR"},
     {150, "DISQUE"},
     {151, "TAMBOUR"},
-    {152, ""},
-    {153, ""},
-    {154, ""},
-    {155, ""},
-    {156, ""},
-    {157, ""},
-    {158, ""},
-    {159, ""},
-    {160, ""},
 };
 } // namespace
 

@@ -140,15 +140,6 @@ constexpr TextEntry kEntries[] = {
     {149, "REMSCHIJF MET ZWART GELAKTE NAAF"},
     {150, "REMSCHIJF"},
     {151, "REMTROMMEL"},
-    {152, ""},
-    {153, ""},
-    {154, ""},
-    {155, ""},
-    {156, ""},
-    {157, ""},
-    {158, ""},
-    {159, ""},
-    {160, ""},
 };
 } // namespace
 

@@ -141,15 +141,6 @@ constexpr TextEntry kEntries[] = {
     {149, "BRAKE DISC WITH BLACK PAINTED HUB"},
     {150, "BLACK PAINTED DISC"},
     {151, "BLACK PAINTED DRUM"},
-    {152, ""},
-    {153, ""},
-    {154, ""},
-    {155, ""},
-    {156, ""},
-    {157, ""},
-    {158, ""},
-    {159, ""},
-    {160, ""},
 };
 } // namespace
 

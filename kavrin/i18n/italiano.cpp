@@ -140,15 +140,6 @@ constexpr TextEntry kEntries[] = {
     {149, "DISCHI FRENO CON MOZZO VERNICIATO NERO"},
     {150, "DISCO"},
     {151, "TAMBURO"},
-    {152, ""},
-    {153, ""},
-    {154, ""},
-    {155, ""},
-    {156, ""},
-    {157, ""},
-    {158, ""},
-    {159, ""},
-    {160, ""},
 };
 } // namespace
 

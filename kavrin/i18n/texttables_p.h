@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 // The compiled-in text tables: one source file per table, each a sparse list of index and text
 // turned into a dense array at compile time, so a lookup is one array access.
@@ -23,17 +24,30 @@ struct TextTableData {
     std::array<const char*, kHighestTextIndex + 1> texts{};
 };
 
-// Fails to compile on an index outside 1..kHighestTextIndex or out of order (which also catches
-// a repeated index), so a slip in a table file cannot reach a running program.
-template <std::size_t N> consteval TextTableData makeTable(const TextEntry (&entries)[N]) {
+// Every table holds the empty text at the indexes from here to kHighestTextIndex.
+inline constexpr int kFirstEmptyIndex = 152;
+
+// Fails to compile on an index outside 1..kFirstEmptyIndex-1 or out of order (which also catches
+// a repeated index), so a slip in a table file cannot reach a running program. The overrides
+// replace texts at indexes the entries have.
+consteval TextTableData makeTable(std::span<const TextEntry> entries,
+                                  std::span<const TextEntry> overrides = {}) {
     TextTableData table;
     int previous = 0;
     for (const TextEntry& entry : entries) {
-        if (entry.index <= previous || entry.index > kHighestTextIndex || entry.text == nullptr)
-            throw "text table entries must have ascending indexes from 1 to kHighestTextIndex";
+        if (entry.index <= previous || entry.index >= kFirstEmptyIndex || entry.text == nullptr)
+            throw "text table entries must have ascending indexes below kFirstEmptyIndex";
         table.texts[static_cast<std::size_t>(entry.index)] = entry.text;
         previous = entry.index;
     }
+    for (const TextEntry& entry : overrides) {
+        if (entry.index < 1 || entry.index >= kFirstEmptyIndex ||
+            table.texts[std::size_t(entry.index)] == nullptr)
+            throw "an override must replace an existing entry";
+        table.texts[static_cast<std::size_t>(entry.index)] = entry.text;
+    }
+    for (int index = kFirstEmptyIndex; index <= kHighestTextIndex; ++index)
+        table.texts[static_cast<std::size_t>(index)] = "";
     return table;
 }
 

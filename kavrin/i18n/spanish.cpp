@@ -1,7 +1,7 @@
 #include "texttables_p.h"
 
-// Spanish. Identical to the Latin-American table except at 32, 46, 64, 71, 104, 116, 118,
-// 120, 124 and 129.
+// The two Spanish tables: Latin-American wording ("Campana" for the brake drum), and the Spanish
+// table, identical to it except at 32, 46, 64, 71, 104, 116, 118, 120, 124 and 129.
 // Texts as stored, blanks and spelling included: screens and reports show them as they are.
 namespace kavrin::i18n::detail {
 
@@ -38,7 +38,7 @@ constexpr TextEntry kEntries[] = {
     {29, " ; ;Cubo; ; ; ; ; ; ; ; ; ; ; ;"},
     {30, "Tipo"},
     {31, "Disco de Freno"},
-    {32, "Tambor de Freno"},
+    {32, "Campana de Freno"},
     {33, "Con Cubo"},
     {34, "Sin Cubo"},
     {35, "Cubo"},
@@ -52,7 +52,7 @@ constexpr TextEntry kEntries[] = {
     {43, "Peso Máximo por Palet"},
     {44, "¡No se encontró ningún registro!"},
     {45, "Disco"},
-    {46, "Tambor"},
+    {46, "Campana"},
     {47, "Propiedades"},
     {48, "Aplicaciones"},
     {49, "Logística"},
@@ -70,14 +70,14 @@ constexpr TextEntry kEntries[] = {
     {61, "Informe de Equivalencias"},
     {62, "Delantero"},
     {63, "Línea de Productos por Código Kavrin"},
-    {64, "Kavrin lider en fabricación de Discos y Tambores de Freno en toda Latinoamerica."},
+    {64, "Kavrin lider en fabricación de Discos y Campanas de Freno en toda Latinoamerica."},
     {65, "Trasero"},
     {66, "D"},
     {67, "T"},
     {68, "Imprimir"},
     {69, "FRENOS"},
     {70, "Selección para Impresión"},
-    {71, "Este informe completo contiene 17 hojas."},
+    {71, "Este informe completo contiene 41 hojas."},
     {72, "Vista Previa"},
     {73, "&Especificaciones Técnicas"},
     {74, "Catálogo de Aplicaciones"},
@@ -110,7 +110,7 @@ constexpr TextEntry kEntries[] = {
     {101, "Desde"},
     {102, "Hasta"},
     {103, "Espesor Mínimo del Disco"},
-    {104, "Desgaste máximo del Tambor"},
+    {104, "Desgaste máximo de la campana"},
     {105, "¿Desea verificar si hay nuevas versiones del catálogo Kavrin?"},
     {107, "Incluir Tuning"},
     {108, "Tuning"},
@@ -121,38 +121,44 @@ constexpr TextEntry kEntries[] = {
     {113, "Pasador Elástico"},
     {114, "Lanzamiento Previsto"},
     {115, "Catálogo Estándar"},
-    {116, "Catálogo para la impresión"},
+    {116, "Catálogo para imprimir"},
     {117, "Imprimir dimensiones"},
-    {118, "Agrupar Disco del freno / tambor de freno"},
+    {118, "Agrupar Disco del freno / Campana del freno"},
     {119, "Índice"},
-    {120, "informe lo período"},
+    {120, "Informe lo período"},
     {121, "Inicio (MM/AAAA)"},
     {122, "Fin (MM/AAAA)"},
     {123, "Configuración"},
-    {124, "Soporte (Ayuda)"},
+    {124, "Soporte (Ayuda) "},
     {125, "E-mail"},
     {126, "Buscar"},
     {127, "Limpiar"},
     {128, "Medidas Límite"},
-    {129, "El año debe contener 4 dígitos (xxxx)c"},
+    {129, "El año debe contener 4 dígitos (xxxx)"},
     {131, "Cancelar"},
     {147, "Catálogo Electrónico"},
     {148, "Última Actualización"},
     {149, "DISCO CON COPA PINTADA"},
     {150, "DISCO"},
     {151, "TAMBOR"},
-    {152, ""},
-    {153, ""},
-    {154, ""},
-    {155, ""},
-    {156, ""},
-    {157, ""},
-    {158, ""},
-    {159, ""},
-    {160, ""},
+};
+
+// Spanish: the same texts but at the indexes where Spain says it otherwise.
+constexpr TextEntry kSpainEntries[] = {
+    {32, "Tambor de Freno"},
+    {46, "Tambor"},
+    {64, "Kavrin lider en fabricación de Discos y Tambores de Freno en toda Latinoamerica."},
+    {71, "Este informe completo contiene 17 hojas."},
+    {104, "Desgaste máximo del Tambor"},
+    {116, "Catálogo para la impresión"},
+    {118, "Agrupar Disco del freno / tambor de freno"},
+    {120, "informe lo período"},
+    {124, "Soporte (Ayuda)"},
+    {129, "El año debe contener 4 dígitos (xxxx)c"},
 };
 } // namespace
 
-constinit const TextTableData kEspanha = makeTable(kEntries);
+constinit const TextTableData kArgentina = makeTable(kEntries);
+constinit const TextTableData kEspanha = makeTable(kEntries, kSpainEntries);
 
 } // namespace kavrin::i18n::detail
