@@ -1,0 +1,901 @@
+#include "fmmenu.h"
+
+#include "checkedcombobox.h"
+#include "common/appconfig.h"
+#include "common/gui/usermessages.h"
+#include "common/platform.h"
+#include "common/processstarter.h"
+#include "kavrin/assets/assets.h"
+#include "kavrin/i18n/gui/applyformtexts.h"
+#include "kavrin/i18n/texts.h"
+#include "resultsgrid.h"
+#include "ui_fmmenu.h"
+
+#include <QApplication>
+#include <QCompleter>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QValidator>
+
+namespace kavrin::search {
+
+using i18n::GetTranslatedText;
+
+const QString TFmMenu::kStatusNotice =
+    QStringLiteral("Kavrin Brakes - electronic catalogue of brake discs and drums");
+
+namespace {
+
+const QString kFontFamily = QStringLiteral("Trebuchet MS");
+const QString kMessageCaption = QStringLiteral("Kavrin");
+const QString kUpdaterProgram = QStringLiteral("atualiza.exe");
+
+const QColor kActiveModeColour(0, 0, 0);
+const QColor kStartModeColour(51, 51, 51);
+const QColor kInactiveModeColour(145, 145, 145);
+const QColor kEnabledMeasureColour(51, 51, 51);
+const QColor kDisabledMeasureColour(200, 200, 200);
+constexpr int kModeLabelPixels = 13;
+
+// Texts by index that the screen's code fetches itself.
+constexpr int kPrintText = 72;
+constexpr int kVersionText = 76;
+constexpr int kDataStampText = 148;
+
+QFont pixelFont(int pixels, bool bold) {
+    QFont font(kFontFamily);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+void setBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// Delphi's CanFocus: the control and every parent up to the window are visible and enabled.
+bool canFocus(const QWidget* widget) {
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->isHidden() || !w->isEnabled())
+            return false;
+    }
+    return true;
+}
+
+// An SVG resource drawn at a picture's size, proportions kept and centred; transparent where the
+// picture leaves room, and wholly transparent while the picture is missing.
+QPixmap renderPicture(const QString& resource, const QSize& size, qreal ratio) {
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    if (!QFile::exists(resource))
+        return pixmap;
+    QSvgRenderer renderer(resource);
+    if (!renderer.isValid())
+        return pixmap;
+    QSizeF target = renderer.defaultSize().isEmpty() ? QSizeF(size) : QSizeF(renderer.defaultSize());
+    target.scale(QSizeF(size), Qt::KeepAspectRatio);
+    const QPointF origin((size.width() - target.width()) / 2, (size.height() - target.height()) / 2);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(origin, target));
+    return pixmap;
+}
+
+// Letters typed into the code box become capitals.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+QString piecePictureResource(PiecePicture picture) {
+    switch (picture) {
+    case PiecePicture::DiscoSolidoCubo:
+        return QStringLiteral(":/kavrin/pieces/disc_solid_hub.svg");
+    case PiecePicture::DiscoSolido:
+        return QStringLiteral(":/kavrin/pieces/disc_solid.svg");
+    case PiecePicture::DiscoVentCubo:
+        return QStringLiteral(":/kavrin/pieces/disc_vent_hub.svg");
+    case PiecePicture::DiscoVent:
+        return QStringLiteral(":/kavrin/pieces/disc_vent.svg");
+    case PiecePicture::TamborCubo:
+        return QStringLiteral(":/kavrin/pieces/drum_hub.svg");
+    case PiecePicture::Tambor:
+        return QStringLiteral(":/kavrin/pieces/drum.svg");
+    }
+    return {};
+}
+
+constexpr PiecePicture kAllPiecePictures[] = {PiecePicture::DiscoSolidoCubo, PiecePicture::DiscoSolido,
+                                              PiecePicture::DiscoVentCubo,   PiecePicture::DiscoVent,
+                                              PiecePicture::TamborCubo,      PiecePicture::Tambor};
+
+constexpr MeasureBox kAllMeasureBoxes[] = {
+    MeasureBox::TH, MeasureBox::THMin, MeasureBox::Diam, MeasureBox::DiamMax, MeasureBox::A,
+    MeasureBox::B,  MeasureBox::C1,    MeasureBox::C2,   MeasureBox::D,       MeasureBox::E};
+
+} // namespace
+
+TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TFmMenu>())
+    , m_context(std::move(context)) {
+    assets::initialize();
+    ui->setupUi(this);
+    // A fixed window with the system menu and the minimise button only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(771, 553);
+
+    m_gridModel = new ResultsGridModel(this);
+    setUpResultsGrid(*ui->strgrdDados, *m_gridModel);
+
+    ui->cbCodKavrin->setValidator(new UpperCaseValidator(ui->cbCodKavrin));
+    ui->cbCodKavrin->setInsertPolicy(QComboBox::NoInsert);
+    ui->cbCodKavrin->setMaxVisibleItems(8);
+    ui->cbCodKavrin->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    ui->cbCodKavrin->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    ui->Escolhe_Mercado->setMaxVisibleItems(10);
+
+    applyLook();
+    loadPictures();
+    connectHandlers();
+
+    // The screen opens in the Kavrin code mode.
+    for (QWidget* panel : {ui->Panel4, ui->Panel8, ui->Panel1, ui->Panel7})
+        panel->hide();
+    ui->Panel2->show();
+    ui->Panel5->show();
+    for (QLabel* label : {ui->lblMenuVeiculo, ui->lblMenuNumOriginal, ui->lblMenuMedidas})
+        setModeLabelLook(label, false, kInactiveModeColour);
+    setModeLabelLook(ui->lblCodigoKavrin, true, kStartModeColour);
+
+    FormCreate();
+}
+
+TFmMenu::~TFmMenu() {
+    // The model refers to the lines of the logic.
+    m_gridModel->setLines({});
+}
+
+int TFmMenu::languageNumber() const {
+    return m_settings.languageNumber;
+}
+
+void TFmMenu::applyLook() {
+    setBackground(this, Qt::white);
+    setFont(pixelFont(11, false));
+
+    struct Look {
+        QWidget* widget;
+        int pixels;
+        bool bold;
+        QColor colour;
+    };
+    const QColor dark(51, 51, 51);
+    const QColor bandTitle(69, 69, 69);
+    const Look looks[] = {
+        {ui->Label1, 16, true, QColor(114, 114, 114)},
+        {ui->lblModelo, 24, true, QColor(167, 167, 167)},
+        {ui->lblVisualizarImpressao, 12, true, bandTitle},
+        {ui->lblAno2, 12, true, bandTitle},
+        {ui->lblEixo2, 12, true, bandTitle},
+        {ui->lblTipo, 12, true, bandTitle},
+        {ui->lblCodigo, 12, true, bandTitle},
+        {ui->Label12, 12, true, bandTitle},
+        {ui->Label13, 17, false, QColor(114, 114, 114)},
+        {ui->Label3, 11, false, dark},
+        {ui->Escolhe_Mercado, 12, false, dark},
+        {ui->lblCodKavrin, 11, false, dark},
+        {ui->lblMontadora2, 11, false, dark},
+        {ui->lblVeiculo, 11, false, dark},
+        {ui->lblEixo, 11, false, dark},
+        {ui->lblAno, 11, false, dark},
+        {ui->lblNumeroOriginal, 11, false, dark},
+        {ui->lblTipoPeca, 11, false, dark},
+        {ui->lblCubo, 11, false, dark},
+        {ui->lblTipoPista, 11, false, dark},
+        {ui->lblDiscoSolidoCCubo, 11, true, dark},
+        {ui->StatusPanel0, 11, false, dark},
+        {ui->StatusPanel1, 11, false, dark},
+    };
+    for (const Look& look : looks) {
+        look.widget->setFont(pixelFont(look.pixels, look.bold));
+        setTextColour(look.widget, look.colour);
+    }
+    // The picture buttons' captions: bold, transparent, over the button face.
+    for (QLabel* caption :
+         {ui->Label7, ui->Label8, ui->Label2, ui->Label4, ui->Label5, ui->Label6, ui->Label9, ui->Label10}) {
+        caption->setFont(pixelFont(11, true));
+        setTextColour(caption, dark);
+        caption->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    // The measure boxes' letter labels and their "mm" labels.
+    for (QLabel* label : ui->Panel1->findChildren<QLabel*>()) {
+        if (label->objectName().endsWith(QLatin1String("UnitLabel"))) {
+            label->setFont(pixelFont(12, false));
+            setTextColour(label, dark);
+        }
+    }
+    for (MeasureBox box : kAllMeasureBoxes) {
+        measureLabel(box)->setFont(pixelFont(12, false));
+        setTextColour(measureLabel(box), kEnabledMeasureColour);
+    }
+
+    setBackground(ui->Label11, QColor(249, 249, 249));
+    setBackground(ui->Panel3, QColor(225, 225, 225));
+    setBackground(ui->Panel7, QColor(216, 216, 216));
+    setBackground(ui->Panel5, Qt::white);
+    setBackground(ui->SeSkinStatusBar1, QColor(240, 240, 240));
+    for (QWidget* panel : {ui->Panel1, ui->Panel2, ui->Panel4, ui->Panel8, ui->pnLogo})
+        setBackground(panel, Qt::white);
+    ui->StatusPanel0->setIndent(4);
+    ui->StatusPanel1->setIndent(4);
+
+    QPalette selector = ui->Escolhe_Mercado->palette();
+    selector.setColor(QPalette::Base, Qt::white);
+    selector.setColor(QPalette::Button, Qt::white);
+    ui->Escolhe_Mercado->setPalette(selector);
+    // The print label shows the first letter of its caption underlined; its "buddy" is the
+    // printer icon, which takes no focus, so the letter is no shortcut.
+    ui->lblVisualizarImpressao->setBuddy(ui->Image2);
+}
+
+void TFmMenu::loadPictures() {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const auto show = [ratio](QLabel* label, const QString& resource) {
+        label->setPixmap(renderPicture(resource, label->size(), ratio));
+    };
+    show(ui->imgLogo, QStringLiteral(":/kavrin/search/logo.svg"));
+    show(ui->Image10, QStringLiteral(":/kavrin/search/product.svg"));
+    show(ui->Image31, QStringLiteral(":/kavrin/search/car.svg"));
+    show(ui->Image2, QStringLiteral(":/kavrin/search/printer.svg"));
+    show(ui->Image34, QStringLiteral(":/kavrin/search/calendar.svg"));
+    show(ui->Image33, QStringLiteral(":/kavrin/search/chassis.svg"));
+    show(ui->Image1, QStringLiteral(":/kavrin/search/disc_drum.svg"));
+    show(ui->Image25, QStringLiteral(":/kavrin/search/barcode.svg"));
+    for (QLabel* face : {ui->Image8, ui->Image9, ui->Image5, ui->Image6, ui->Image4, ui->Image7, ui->Image3,
+                         ui->imgLegenda}) {
+        show(face, QStringLiteral(":/kavrin/search/button.svg"));
+    }
+    for (PiecePicture picture : kAllPiecePictures) {
+        auto* label = findChild<QLabel*>(QLatin1String(piecePictureName(picture)));
+        show(label, piecePictureResource(picture));
+    }
+}
+
+void TFmMenu::connectHandlers() {
+    // Pictures and labels that act on a click (press and release over the same control).
+    for (QLabel* label : {ui->lblCodigoKavrin,
+                          ui->lblMenuVeiculo,
+                          ui->lblMenuNumOriginal,
+                          ui->lblMenuMedidas,
+                          ui->Image8,
+                          ui->Label7,
+                          ui->Image5,
+                          ui->Label2,
+                          ui->Image4,
+                          ui->Label5,
+                          ui->Image3,
+                          ui->Label9,
+                          ui->Image10,
+                          ui->Image9,
+                          ui->Label8,
+                          ui->Image6,
+                          ui->Label4,
+                          ui->Image7,
+                          ui->Label6,
+                          ui->imgLegenda,
+                          ui->Label10,
+                          ui->lblVisualizarImpressao,
+                          ui->Image2}) {
+        label->installEventFilter(this);
+    }
+    const auto guarded = [this](void (TFmMenu::*handler)()) {
+        return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(ui->CustomItem7, &QAction::triggered, this, guarded(&TFmMenu::CustomItem7Click));
+    connect(ui->CustomItem8, &QAction::triggered, this, guarded(&TFmMenu::CustomItem8Click));
+    connect(ui->CustomItem1, &QAction::triggered, this, guarded(&TFmMenu::CustomItem1Click));
+    connect(ui->CustomItem5, &QAction::triggered, this, guarded(&TFmMenu::CustomItem5Click));
+    connect(ui->CustomItem4, &QAction::triggered, this, guarded(&TFmMenu::CustomItem4Click));
+
+    // The lists' change handlers run on the user's choice only, not when the program sets one.
+    connect(ui->cbMontadora, &QComboBox::activated, this, guarded(&TFmMenu::cbMontadoraChange));
+    connect(ui->cbVeiculo, &QComboBox::activated, this, guarded(&TFmMenu::cbVeiculoChange));
+    connect(ui->cbTipoPeca, &QComboBox::activated, this, guarded(&TFmMenu::cbTipoPecaChange));
+    connect(ui->cbCubo, &QComboBox::activated, this, guarded(&TFmMenu::cbCuboChange));
+    connect(ui->Tipo_Pista, &QComboBox::activated, this, guarded(&TFmMenu::Tipo_PistaChange));
+    connect(ui->Escolhe_Mercado, &TCheckedComboBox::checkedChanged, this, [this] {
+        if (!m_syncingMarkets)
+            runGuarded([this] { Escolhe_MercadoChange(); });
+    });
+
+    QTableView* grid = ui->strgrdDados;
+    grid->viewport()->installEventFilter(this);
+    grid->installEventFilter(this);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_selectingByRule && current.isValid())
+                    runGuarded([this, row = current.row()] { strgrdDadosSelectCell(row); });
+            });
+    connect(grid, &QTableView::clicked, this, guarded(&TFmMenu::strgrdDadosClick));
+}
+
+void TFmMenu::runGuarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        // Dropped without a message, as the program-wide handler drops it.
+    }
+}
+
+void TFmMenu::setModeLabelLook(QLabel* label, bool active, const QColor& colour) {
+    label->setFont(pixelFont(kModeLabelPixels, active));
+    setTextColour(label, colour);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and reset
+
+void TFmMenu::FormCreate() {
+    m_settings = m_context.runSettings ? m_context.runSettings() : SearchScreenContext::RunSettings{};
+    const int language = m_settings.languageNumber;
+    m_gridModel->setLines({});
+    m_logic = std::make_unique<SearchLogic>(m_context.tables, language);
+
+    // 1. Status bar.
+    ui->StatusPanel0->setText(kStatusNotice);
+    ui->StatusPanel1->setText(GetTranslatedText(kVersionText, language) + QStringLiteral(": ") +
+                              m_settings.versionLabel + QStringLiteral("    ") +
+                              GetTranslatedText(kDataStampText, language) + QLatin1Char(' ') +
+                              m_settings.dataStamp + QStringLiteral("     "));
+
+    // 2. Market selector: the entries, then the stored market checked.
+    {
+        const QScopedValueRollback<bool> syncing(m_syncingMarkets, true);
+        TCheckedComboBox* selector = ui->Escolhe_Mercado;
+        selector->clear();
+        for (int position = 0; position < SearchLogic::kMarketPositions; ++position)
+            selector->addItem(m_logic->marketEntryText(position));
+        selector->setEmptyText(GetTranslatedText(14, language));
+    }
+    m_logic->SetUpMarkets(m_settings.marketNumber);
+    syncMarketSelector();
+
+    // 3. Manufacturers; the vehicle list empty.
+    ui->cbMontadora->clear();
+    ui->cbMontadora->addItems(m_logic->FillManufacturerList());
+    ui->cbMontadora->setCurrentIndex(-1);
+    ui->cbVeiculo->clear();
+
+    // 4. The fixed lists; the piece type's layout.
+    ui->cbEixo->clear();
+    ui->cbEixo->addItems(AxleList(language));
+    ui->cbEixo->setCurrentIndex(-1);
+    ui->cbTipoPeca->clear();
+    ui->cbTipoPeca->addItems(PieceTypeList(language));
+    ui->cbCubo->clear();
+    ui->cbCubo->addItems(HubList(language));
+    ui->Tipo_Pista->clear();
+    ui->Tipo_Pista->addItems(TrackList(language));
+    ui->cbTipoPeca->setCurrentIndex(0);
+    cbTipoPecaChange();
+    ui->cbCubo->setCurrentIndex(0);
+    ui->Tipo_Pista->setCurrentIndex(0);
+
+    // 5. The code list, with no selection.
+    ui->cbCodKavrin->setEditText(QString());
+    ui->cbCodKavrin->clear();
+    ui->cbCodKavrin->addItems(m_logic->FillCodeList());
+    ui->cbCodKavrin->setCurrentIndex(-1);
+    ui->cbCodKavrin->setEditText(QString());
+
+    // 6. Texts.
+    i18n::ApplyFormTexts(this, language);
+
+    // 7. The clear search: an empty grid.
+    RunSearch(SearchKind::Clear);
+}
+
+void TFmMenu::ResetSearchScreen() {
+    // 1. The vehicle list follows the market checks as they are now.
+    cbMontadoraChange();
+    cbVeiculoChange();
+
+    // 2. Panels.
+    for (QWidget* panel : {ui->Panel1, ui->Panel2, ui->Panel4, ui->Panel8, ui->Panel7})
+        panel->hide();
+    ui->Panel5->show();
+
+    // 3. Mode labels.
+    for (QLabel* label :
+         {ui->lblCodigoKavrin, ui->lblMenuVeiculo, ui->lblMenuNumOriginal, ui->lblMenuMedidas})
+        setModeLabelLook(label, false, kInactiveModeColour);
+
+    // 4. The print label, its first letter underlined.
+    ui->lblVisualizarImpressao->setText(QLatin1Char('&') + GetTranslatedText(kPrintText, languageNumber()));
+
+    // 5. Inputs.
+    ui->cbMontadora->setCurrentIndex(-1);
+    ui->cbVeiculo->setCurrentIndex(-1);
+    ui->cbEixo->setCurrentIndex(-1);
+    ui->edtNumeroOriginal->clear();
+    ui->edtAno->clear();
+    ui->cbCodKavrin->setCurrentIndex(-1);
+    ui->cbCodKavrin->setEditText(QString());
+    ui->cbTipoPeca->setCurrentIndex(0);
+    ui->Tipo_Pista->setCurrentIndex(0);
+    ui->cbCubo->setCurrentIndex(0);
+    ui->Tipo_Pista->setEnabled(true);
+    for (MeasureBox box : kAllMeasureBoxes)
+        measureBox(box)->clear();
+
+    // 6. The disc layout of the thickness and diameter boxes.
+    for (MeasureBox box : {MeasureBox::TH, MeasureBox::THMin}) {
+        measureBox(box)->setEnabled(true);
+        setTextColour(measureLabel(box), kEnabledMeasureColour);
+    }
+    for (MeasureBox box : {MeasureBox::Diam, MeasureBox::DiamMax, MeasureBox::D}) {
+        measureBox(box)->setEnabled(false);
+        setTextColour(measureLabel(box), kDisabledMeasureColour);
+    }
+
+    // 7. Results on show are cleared; an empty grid stays as it is.
+    const std::vector<GridLine>& lines = m_logic->lines();
+    if (!lines.empty() && !lines.front().cells[0].isEmpty())
+        RunSearch(SearchKind::Clear);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modes
+
+void TFmMenu::lblCodigoKavrinClick() {
+    ResetSearchScreen();
+    setModeLabelLook(ui->lblCodigoKavrin, true, kActiveModeColour);
+    ui->Panel2->show();
+    if (canFocus(ui->cbCodKavrin))
+        ui->cbCodKavrin->setFocus();
+}
+
+void TFmMenu::lblMenuVeiculoClick() {
+    ResetSearchScreen();
+    setModeLabelLook(ui->lblMenuVeiculo, true, kActiveModeColour);
+    ui->Panel4->show();
+    if (canFocus(ui->cbMontadora))
+        ui->cbMontadora->setFocus();
+}
+
+void TFmMenu::lblMenuNumOriginalClick() {
+    ResetSearchScreen();
+    ui->Panel5->hide();
+    setModeLabelLook(ui->lblMenuNumOriginal, true, kActiveModeColour);
+    ui->Panel8->show();
+}
+
+void TFmMenu::lblMenuMedidasClick() {
+    ResetSearchScreen();
+    setModeLabelLook(ui->lblMenuMedidas, true, kActiveModeColour);
+    ui->Panel1->show();
+    if (canFocus(ui->cbTipoPeca))
+        ui->cbTipoPeca->setFocus();
+    repaint();
+    ui->cbTipoPeca->setCurrentIndex(0);
+    cbTipoPecaChange();
+    ui->Panel7->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searches
+
+SearchInputs TFmMenu::currentInputs() const {
+    SearchInputs inputs;
+    inputs.vehicle.manufacturer =
+        ui->cbMontadora->currentIndex() >= 0 ? ui->cbMontadora->currentText() : QString();
+    inputs.vehicle.vehiclePosition = ui->cbVeiculo->currentIndex();
+    inputs.vehicle.year = ui->edtAno->text();
+    inputs.vehicle.axlePosition = ui->cbEixo->currentIndex();
+    inputs.originalNumber.number = ui->edtNumeroOriginal->text();
+    inputs.code.code = ui->cbCodKavrin->currentText();
+    inputs.dimensions.pieceTypePosition = ui->cbTipoPeca->currentIndex();
+    inputs.dimensions.hubPosition = ui->cbCubo->currentIndex();
+    inputs.dimensions.trackPosition = ui->Tipo_Pista->currentIndex();
+    for (MeasureBox box : kAllMeasureBoxes)
+        inputs.dimensions.measures[std::size_t(box)] = measureBox(box)->text();
+    return inputs;
+}
+
+void TFmMenu::RunSearch(SearchKind kind) {
+    const SearchOutcome outcome = m_logic->RunSearch(kind, currentInputs());
+    switch (outcome) {
+    case SearchOutcome::Done:
+        refillGridView();
+        break;
+    case SearchOutcome::NoManufacturer:
+        break;
+    case SearchOutcome::BadYear: {
+        const int text = YearMessage(ui->edtAno->text()).value_or(kYearMessageText);
+        UserMessages::instance().warning(kMessageCaption, GetTranslatedText(text, languageNumber()));
+        ui->edtAno->setFocus();
+        break;
+    }
+    }
+}
+
+void TFmMenu::Image8Click() {
+    RunSearch(SearchKind::Code);
+}
+void TFmMenu::Image5Click() {
+    RunSearch(SearchKind::Vehicle);
+}
+void TFmMenu::Image4Click() {
+    RunSearch(SearchKind::OriginalNumber);
+}
+void TFmMenu::Image3Click() {
+    RunSearch(SearchKind::Dimensions);
+}
+
+void TFmMenu::Image9Click() {
+    ui->cbCodKavrin->setEditText(QString());
+    RunSearch(SearchKind::Clear);
+}
+
+void TFmMenu::Image6Click() {
+    ui->cbMontadora->setCurrentIndex(-1);
+    ui->cbVeiculo->clear();
+    ui->cbVeiculo->setCurrentIndex(-1);
+    ui->cbEixo->setCurrentIndex(-1);
+    ui->edtAno->clear();
+    RunSearch(SearchKind::Clear);
+}
+
+void TFmMenu::Image7Click() {
+    ui->edtNumeroOriginal->clear();
+    RunSearch(SearchKind::Clear);
+}
+
+void TFmMenu::SpeedButton3Click() {
+    ui->cbTipoPeca->setCurrentIndex(0);
+    ui->Tipo_Pista->setCurrentIndex(0);
+    ui->cbCubo->setCurrentIndex(0);
+    for (MeasureBox box : kAllMeasureBoxes)
+        measureBox(box)->clear();
+    cbTipoPecaChange();
+    RunSearch(SearchKind::Clear);
+}
+
+void TFmMenu::SpeedButton4Click() {
+    // The print of the search results comes with the reports.
+    if (m_context.printResults)
+        m_context.printResults();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu
+
+void TFmMenu::CustomItem7Click() {
+    if (!m_context.openReportSelection)
+        return;
+    // The report selection dialog takes the wait cursor away once it shows.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_context.openReportSelection(1);
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TFmMenu::CustomItem8Click() {
+    if (m_context.openReportSelection)
+        m_context.openReportSelection(3);
+}
+
+void TFmMenu::CustomItem1Click() {
+    if (!m_context.createLanguageScreen)
+        return;
+    m_languageScreen = m_context.createLanguageScreen();
+    if (!m_languageScreen)
+        return;
+    hide();
+    m_languageScreen->show();
+}
+
+void TFmMenu::CustomItem5Click() {
+    // A start that fails is not reported.
+    const QString folder = platform::programFolder();
+    ProcessStarter::instance().startProgram(folder + kUpdaterProgram, {QStringLiteral("1")}, folder);
+}
+
+QString TFmMenu::supportMailLink(const QString& address) {
+    // The address is a setting: only a plain address goes into the link, so that the setting
+    // cannot add headers or parameters to the message or reach the shell as anything else.
+    static const QRegularExpression plainAddress(
+        QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)*$"));
+    if (!plainAddress.match(address).hasMatch() || address.contains(QLatin1Char('%')))
+        return {};
+    return QStringLiteral("mailto:") + address + QStringLiteral("?subject=Kavrin Catalog");
+}
+
+void TFmMenu::CustomItem4Click() {
+    const QString address =
+        m_context.settings ? appconfig::supportEmail(*m_context.settings) : appconfig::kDefaultSupportEmail;
+    const QString link = supportMailLink(address);
+    // Without a mail program nothing happens and nothing is reported.
+    if (!link.isEmpty())
+        ProcessStarter::instance().shellOpen(link);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Market selector
+
+void TFmMenu::Escolhe_MercadoChange() {
+    // Hands the user's change to the selector's rule, then shows the checks the rule leaves. The
+    // changed entries are those that differ from the checks as they stood before the rule runs.
+    std::array<bool, SearchLogic::kMarketPositions> before{};
+    for (int position = 0; position < SearchLogic::kMarketPositions; ++position)
+        before[std::size_t(position)] = m_logic->isMarketChecked(position);
+    for (int position = 0; position < SearchLogic::kMarketPositions; ++position) {
+        const bool checked = ui->Escolhe_Mercado->checked(position);
+        if (checked != before[std::size_t(position)])
+            m_logic->SetMarketChecked(position, checked);
+    }
+    syncMarketSelector();
+}
+
+void TFmMenu::syncMarketSelector() {
+    const QScopedValueRollback<bool> syncing(m_syncingMarkets, true);
+    for (int position = 0; position < SearchLogic::kMarketPositions; ++position)
+        ui->Escolhe_Mercado->setChecked(position, m_logic->isMarketChecked(position));
+    ui->Escolhe_Mercado->setProperty("allMarker", m_logic->allMarker() ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup lists and the piece-type layout
+
+void TFmMenu::cbMontadoraChange() {
+    if (ui->cbMontadora->currentIndex() < 0)
+        return;
+    const std::optional<QStringList> vehicles = m_logic->ManufacturerChanged(ui->cbMontadora->currentText());
+    if (!vehicles)
+        return;
+    ui->cbVeiculo->clear();
+    ui->cbVeiculo->addItems(*vehicles);
+    ui->cbVeiculo->setCurrentIndex(0);
+    cbVeiculoChange();
+}
+
+void TFmMenu::cbVeiculoChange() {
+    if (ui->cbVeiculo->currentIndex() >= 0)
+        m_logic->VehicleChanged(ui->cbVeiculo->currentText());
+}
+
+void TFmMenu::cbTipoPecaChange() {
+    ui->Tipo_Pista->setCurrentIndex(0);
+    applyPieceLayout(
+        PieceTypeLayout(ui->cbTipoPeca->currentIndex(), ui->cbCubo->currentIndex(), 0, languageNumber()),
+        true);
+}
+
+void TFmMenu::cbCuboChange() {
+    applyPieceLayout(PieceTypeLayout(ui->cbTipoPeca->currentIndex(), ui->cbCubo->currentIndex(),
+                                     ui->Tipo_Pista->currentIndex(), languageNumber()),
+                     false);
+}
+
+void TFmMenu::Tipo_PistaChange() {
+    cbCuboChange();
+}
+
+void TFmMenu::applyPieceLayout(const PieceLayout& layout, bool setTrackList) {
+    for (MeasureBox box : kAllMeasureBoxes) {
+        QLineEdit* edit = measureBox(box);
+        const bool enabled = layout.boxEnabled[std::size_t(box)];
+        if (!enabled)
+            edit->clear();
+        edit->setEnabled(enabled);
+        setTextColour(measureLabel(box), enabled ? kEnabledMeasureColour : kDisabledMeasureColour);
+    }
+    if (setTrackList)
+        ui->Tipo_Pista->setEnabled(layout.trackEnabled);
+    setMeasureTabOrder(layout.aBoxTabPosition);
+    ui->lblDiscoSolidoCCubo->setText(layout.caption);
+    showPiecePicture(layout.picture);
+}
+
+void TFmMenu::setMeasureTabOrder(int aBoxTabPosition) {
+    QList<QWidget*> order = {ui->cbTipoPeca, ui->cbCubo, ui->Tipo_Pista, ui->edtTH, ui->M2, ui->M3,
+                             ui->M4,         ui->M6,     ui->M7,         ui->M8,    ui->M9, ui->M10};
+    order.insert(std::clamp(aBoxTabPosition, 0, int(order.size())), ui->M5);
+    QWidget* previous = ui->edtNumeroOriginal;
+    for (QWidget* widget : order) {
+        setTabOrder(previous, widget);
+        previous = widget;
+    }
+    setTabOrder(previous, ui->strgrdDados);
+}
+
+void TFmMenu::showPiecePicture(PiecePicture picture) {
+    for (PiecePicture each : kAllPiecePictures) {
+        auto* label = findChild<QLabel*>(QLatin1String(piecePictureName(each)));
+        if (each == picture)
+            label->raise();
+        label->setVisible(each == picture);
+    }
+}
+
+QLineEdit* TFmMenu::measureBox(MeasureBox box) const {
+    return findChild<QLineEdit*>(QLatin1String(measureBoxName(box)));
+}
+
+QLabel* TFmMenu::measureLabel(MeasureBox box) const {
+    return findChild<QLabel*>(QLatin1String(measureLabelName(box)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results grid
+
+void TFmMenu::refillGridView() {
+    m_gridModel->setLines(m_logic->lines());
+    applyRowHeights(*ui->strgrdDados, *m_gridModel);
+    ui->strgrdDados->scrollToTop();
+    applyClickRule();
+}
+
+void TFmMenu::selectGridRow(int row) {
+    if (row < 0 || row >= m_gridModel->rowCount())
+        return;
+    // A selection set by the program leaves CurrentRow as it is.
+    const QScopedValueRollback<bool> byRule(m_selectingByRule, true);
+    ui->strgrdDados->selectionModel()->setCurrentIndex(
+        m_gridModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TFmMenu::applyClickRule() {
+    if (const std::optional<int> row = m_logic->RowToSelectAfterClick())
+        selectGridRow(*row);
+}
+
+void TFmMenu::strgrdDadosMouseDown(int row) {
+    m_logic->setCurrentRow(row < 0 ? 0 : row);
+}
+
+void TFmMenu::strgrdDadosSelectCell(int row) {
+    m_logic->setCurrentRow(row);
+}
+
+void TFmMenu::strgrdDadosClick() {
+    applyClickRule();
+}
+
+void TFmMenu::wwDBGrid1DblClick() {
+    if (!m_logic->CanOpenSheet())
+        return;
+    const QString productCode = m_logic->SelectedProductCode();
+    // A heading line with another heading under it has no part: no sheet then.
+    if (productCode.isEmpty())
+        return;
+    // The technical sheet comes with its own screen; until then the hook may be empty.
+    if (m_context.openTechnicalSheet)
+        m_context.openTechnicalSheet(productCode);
+}
+
+void TFmMenu::wwDBGrid1KeyDown(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        wwDBGrid1DblClick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool TFmMenu::eventFilter(QObject* watched, QEvent* event) {
+    QTableView* grid = ui->strgrdDados;
+    if (watched == grid->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int row = grid->rowAt(mouse->position().toPoint().y());
+            runGuarded([this, row] { strgrdDadosMouseDown(row); });
+            if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+                runGuarded([this] { wwDBGrid1DblClick(); });
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched == grid) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                runGuarded([this, key] { wwDBGrid1KeyDown(key); });
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+    using Click = void (TFmMenu::*)();
+    static const auto handlerOf = [](const TFmMenu* form, const QObject* object) -> Click {
+        const Ui::TFmMenu& u = *form->ui;
+        if (object == u.lblCodigoKavrin)
+            return &TFmMenu::lblCodigoKavrinClick;
+        if (object == u.lblMenuVeiculo)
+            return &TFmMenu::lblMenuVeiculoClick;
+        if (object == u.lblMenuNumOriginal)
+            return &TFmMenu::lblMenuNumOriginalClick;
+        if (object == u.lblMenuMedidas)
+            return &TFmMenu::lblMenuMedidasClick;
+        if (object == u.Image8 || object == u.Label7)
+            return &TFmMenu::Image8Click;
+        if (object == u.Image5 || object == u.Label2)
+            return &TFmMenu::Image5Click;
+        if (object == u.Image4 || object == u.Label5)
+            return &TFmMenu::Image4Click;
+        if (object == u.Image3 || object == u.Label9 || object == u.Image10)
+            return &TFmMenu::Image3Click;
+        if (object == u.Image9 || object == u.Label8)
+            return &TFmMenu::Image9Click;
+        if (object == u.Image6 || object == u.Label4)
+            return &TFmMenu::Image6Click;
+        if (object == u.Image7 || object == u.Label6)
+            return &TFmMenu::Image7Click;
+        if (object == u.imgLegenda || object == u.Label10)
+            return &TFmMenu::SpeedButton3Click;
+        if (object == u.lblVisualizarImpressao || object == u.Image2)
+            return &TFmMenu::SpeedButton4Click;
+        return nullptr;
+    };
+    const Click handler = handlerOf(this, watched);
+    if (handler) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                m_pressed = watched;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            auto* widget = static_cast<QWidget*>(watched);
+            const bool click = mouse->button() == Qt::LeftButton && m_pressed == watched &&
+                               widget->rect().contains(mouse->position().toPoint());
+            m_pressed = nullptr;
+            if (click)
+                runGuarded([this, handler] { (this->*handler)(); });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFmMenu::keyPressEvent(QKeyEvent* event) {
+    // The window handles no keys itself: Escape does not close it, Enter presses nothing.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFmMenu::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (const QScreen* target = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(target->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+} // namespace kavrin::search

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "kavrin/search/searchlogic.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace kavrin {
+class SettingsStore;
+namespace data {
+struct CatalogueTables;
+}
+} // namespace kavrin
+
+namespace Ui {
+class TFmMenu;
+} // namespace Ui
+
+namespace kavrin::search {
+
+class ResultsGridModel;
+class TCheckedComboBox;
+
+// What the search screen takes from the program's data form.
+struct SearchScreenContext {
+    // The data form's tables: read, filtered and sorted for the whole run, never loaded here.
+    data::CatalogueTables& tables;
+
+    // The run's settings, read again by every FormCreate (a reload re-reads the version label
+    // and the data stamp).
+    struct RunSettings {
+        int languageNumber = 0;
+        int marketNumber = 0;
+        QString versionLabel;
+        QString dataStamp;
+    };
+    std::function<RunSettings()> runSettings;
+
+    // The settings store the maker's support address is read from (null: the default address).
+    SettingsStore* settings = nullptr;
+
+    // Builds the language screen; every way out of it ends the running program.
+    std::function<std::unique_ptr<QDialog>()> createLanguageScreen;
+
+    // Hooks of the screens that other parts of the catalogue provide. Empty: the command does
+    // nothing (yet).
+    std::function<void(int mode)> openReportSelection; // 1 application catalogue, 3 measures
+    std::function<void()> printResults;                // the print label and its icon
+    std::function<void(const QString& productCode)> openTechnicalSheet;
+};
+
+// The search screen: four search modes (Kavrin code, vehicle, original number, dimensions) with
+// their input panels, the market selector, the results grid, the menu bar and the status bar.
+// The screen moves values between its widgets and SearchLogic, which builds the filters and the
+// grid's lines. Event handlers keep the catalogue's names.
+class TFmMenu : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFmMenu(SearchScreenContext context, QWidget* parent = nullptr);
+    ~TFmMenu() override;
+
+    SearchLogic& logic() { return *m_logic; }
+    const QString& LastSearchFilter() const { return m_logic->LastSearchFilter(); }
+    int CurrentRow() const { return m_logic->CurrentRow(); }
+    // The language screen the menu opened, if any (it ends the program when it closes).
+    QDialog* languageScreen() const { return m_languageScreen.get(); }
+
+    // The fixed notice of status panel 0.
+    static const QString kStatusNotice;
+
+public slots:
+    // Builds the screen's lists, texts and the first (clear) search; run at creation and again
+    // by the data form's reload of the catalogue.
+    void FormCreate();
+
+public:
+    void ResetSearchScreen();
+    void RunSearch(SearchKind kind);
+
+    // Mode commands.
+    void lblCodigoKavrinClick();
+    void lblMenuVeiculoClick();
+    void lblMenuNumOriginalClick();
+    void lblMenuMedidasClick();
+
+    // Search commands.
+    void Image8Click(); // code
+    void Image5Click(); // vehicle
+    void Image4Click(); // original number
+    void Image3Click(); // dimensions; also the product photo
+
+    // Clear commands.
+    void Image9Click();       // code
+    void Image6Click();       // vehicle
+    void Image7Click();       // original number
+    void SpeedButton3Click(); // dimensions
+
+    // The print label and icon.
+    void SpeedButton4Click();
+
+    // Menu commands.
+    void CustomItem7Click(); // application catalogue report selection
+    void CustomItem8Click(); // measures report selection
+    void CustomItem1Click(); // language and market choice
+    void CustomItem5Click(); // start the updater
+    void CustomItem4Click(); // e-mail to the maker's support
+
+    // Market selector.
+    void Escolhe_MercadoChange();
+
+    // Lookup lists and the piece-type layout.
+    void cbMontadoraChange();
+    void cbVeiculoChange();
+    void cbTipoPecaChange();
+    void cbCuboChange();
+    void Tipo_PistaChange();
+
+    // Results grid.
+    void strgrdDadosMouseDown(int row);
+    void strgrdDadosSelectCell(int row);
+    void strgrdDadosClick();
+    void wwDBGrid1DblClick();
+    void wwDBGrid1KeyDown(int key);
+
+    // The mailto: link of the e-mail command for a support address; empty when the address is
+    // not a plain e-mail address (then nothing is opened).
+    static QString supportMailLink(const QString& address);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Runs an event handler; an error that escapes it is dropped without a message, and the
+    // handler stops at the failing step.
+    void runGuarded(const std::function<void()>& handler);
+    void applyLook();
+    void loadPictures();
+    void connectHandlers();
+    void setModeLabelLook(QLabel* label, bool active, const QColor& colour);
+    SearchInputs currentInputs() const;
+    void refillGridView();
+    void applyClickRule();
+    void selectGridRow(int row);
+    void syncMarketSelector();
+    void applyPieceLayout(const PieceLayout& layout, bool setTrackList);
+    void setMeasureTabOrder(int aBoxTabPosition);
+    QLineEdit* measureBox(MeasureBox box) const;
+    QLabel* measureLabel(MeasureBox box) const;
+    void showPiecePicture(PiecePicture picture);
+    int languageNumber() const;
+
+    std::unique_ptr<Ui::TFmMenu> ui;
+    SearchScreenContext m_context;
+    SearchScreenContext::RunSettings m_settings;
+    std::unique_ptr<SearchLogic> m_logic;
+    ResultsGridModel* m_gridModel = nullptr;
+    std::unique_ptr<QDialog> m_languageScreen;
+    QObject* m_pressed = nullptr;
+    bool m_syncingMarkets = false;
+    bool m_selectingByRule = false;
+    bool m_placed = false;
+};
+
+} // namespace kavrin::search
