@@ -20,6 +20,22 @@ int TableData::findField(std::string_view name) const {
     return -1;
 }
 
+bool isValidFieldName(std::string_view name) {
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9') || !isValidUtf8(name))
+        return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!(u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+              u == '_'))
+            return false;
+    }
+    for (std::string_view word : {"AND", "OR", "IS", "NOT", "NULL"}) {
+        if (equalsIgnoreCase(name, word))
+            return false;
+    }
+    return true;
+}
+
 bool isTextType(FieldType type) {
     return type == FieldType::Text || type == FieldType::Memo;
 }
@@ -51,8 +67,9 @@ TableBuilder::TableBuilder(std::vector<FieldInfo> fields) {
     m_set.assign(m_data.fields.size(), false);
     for (std::size_t i = 0; i < m_data.fields.size(); ++i) {
         const FieldInfo& f = m_data.fields[i];
-        if (f.name.empty() || !isValidUtf8(f.name))
-            throw Error("field " + std::to_string(i + 1) + " has no valid name");
+        if (!isValidFieldName(f.name))
+            throw Error("field " + std::to_string(i + 1) + " has the name '" + f.name +
+                        "', but a field name is a letter or _ followed by letters, digits and _");
         for (std::size_t j = 0; j < i; ++j) {
             if (equalsIgnoreCase(m_data.fields[j].name, f.name))
                 throw Error("field name '" + f.name + "' appears twice");

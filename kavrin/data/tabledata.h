@@ -66,6 +66,10 @@ struct TableData {
 };
 
 bool isTextType(FieldType type);
+// Whether a name can be a field name: a letter (ASCII or not) or "_" first, then letters, digits
+// and "_", and none of the words of the filter language (AND, OR, IS, NOT, NULL). Filter texts
+// and sort orders can name every such field.
+bool isValidFieldName(std::string_view name);
 // The name used in CSV headers and documents: int16, int32, float, bool, datetime, memo, text(N).
 std::string typeName(FieldType type, int width);
 

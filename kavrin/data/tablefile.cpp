@@ -618,8 +618,8 @@ TableData readTablePacket(std::span<const std::byte> packet, const std::string& 
                    std::to_string(nameLength));
         const auto name = r.take(nameLength, "field name");
         f.name.assign(reinterpret_cast<const char*>(name.data()), name.size());
-        if (!isValidUtf8(f.name))
-            r.fail("field " + std::to_string(i + 1) + " has a name that is not valid UTF-8");
+        if (!isValidFieldName(f.name))
+            r.fail("field " + std::to_string(i + 1) + " has a name that is not a valid field name");
         for (std::uint32_t j = 0; j < i; ++j) {
             if (equalsIgnoreCase(data.fields[j].name, f.name))
                 r.fail("field name '" + f.name + "' appears twice");

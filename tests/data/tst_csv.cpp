@@ -63,6 +63,8 @@ private slots:
             << QStringLiteral("A:int64\n1\n") << QStringLiteral("header cell 'A:int64'");
         QTest::newRow("text without width")
             << QStringLiteral("A:text\n1\n") << QStringLiteral("header cell 'A:text'");
+        QTest::newRow("name not usable in filters")
+            << QStringLiteral("Cod Kavrin:int32\n1\n") << QStringLiteral("has the name 'Cod Kavrin'");
         QTest::newRow("same name twice")
             << QStringLiteral("A:int32,a:int32\n") << QStringLiteral("appears twice");
         QTest::newRow("too few cells")

@@ -408,7 +408,13 @@ private slots:
                    .withChecksum()
             << QStringLiteral("text 0 is not valid UTF-8");
         QTest::newRow("field name not UTF-8") << Packet().header(1, 0).field(Int32, "\xc3").withChecksum()
-                                              << QStringLiteral("a name that is not valid UTF-8");
+                                              << QStringLiteral("a name that is not a valid field name");
+        QTest::newRow("field name with a semicolon")
+            << Packet().header(1, 0).field(Int32, "A;B").withChecksum()
+            << QStringLiteral("field 1 has a name that is not a valid field name");
+        QTest::newRow("field name of a word of the filters")
+            << Packet().header(1, 0).field(Int32, "null").withChecksum()
+            << QStringLiteral("not a valid field name");
     }
 
     void hostilePackets() {
