@@ -26,8 +26,10 @@ struct CatalogueTables {
 };
 
 // Loads every table of the catalogue folder into its in-memory table, in the order above. Throws
-// (TableFileError, FilterError) at the first table that fails; tables loaded before it keep
-// their new rows, the failing one and those after it keep what they held.
+// at the first table that fails (TableFileError for a file that cannot be read or is not valid;
+// FilterError or TableError when a filter or sort order set on the table does not fit its
+// fields); tables loaded before it keep their new rows, the failing one and those after it keep
+// what they held.
 void LoadTables(CatalogueTables& tables, const std::filesystem::path& folder);
 
 } // namespace kavrin::data

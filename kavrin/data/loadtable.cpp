@@ -27,8 +27,7 @@ std::shared_ptr<const TableData> readTableFile(const std::filesystem::path& path
 }
 
 void LoadTable(Table& table, const std::filesystem::path& path) {
-    table.loadFromData(readTableFile(path));
-    table.setFileName(path.string());
+    table.loadFromFile(path);
 }
 
 } // namespace kavrin::data

@@ -3,6 +3,7 @@
 #include "collation.h"
 #include "error.h"
 #include "filter.h"
+#include "loadtable.h"
 #include "numberformat.h"
 #include "tablefile.h"
 #include "tablesort.h"
@@ -55,6 +56,11 @@ Table& Table::operator=(Table&&) noexcept = default;
 
 void Table::loadFromBytes(std::span<const std::byte> packet, const std::string& sourceName) {
     loadFromData(std::make_shared<const TableData>(readTablePacket(packet, sourceName)));
+}
+
+void Table::loadFromFile(const std::filesystem::path& path) {
+    loadFromData(readTableFile(path));
+    m_fileName = path.string();
 }
 
 void Table::loadFromData(std::shared_ptr<const TableData> data) {

@@ -70,6 +70,9 @@ public:
     // bytes are not a valid packet, or the filter or a calculated field does not fit the new
     // fields, throws and the table stays exactly as it was (open with its rows, or closed).
     void loadFromBytes(std::span<const std::byte> packet, const std::string& sourceName = "data packet");
+    // A table file: the data tag, when the file opens with it, and the packet (as LoadTable does).
+    // Records the path as the file name.
+    void loadFromFile(const std::filesystem::path& path);
     // Takes rows already in memory (shared with other tables that hold the same data).
     void loadFromData(std::shared_ptr<const TableData> data);
     void close();
