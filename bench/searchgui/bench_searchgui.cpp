@@ -1,0 +1,166 @@
+// The search screen's results grid on the full demo catalogue, with real widgets (offscreen):
+//   - BM_ShowEveryApplication: the code search with an empty box and every market checked, from
+//     the click on the search button to the grid painted (about 45 000 lines): the search, the
+//     model reset, the row heights of the heading lines and one full paint of the grid;
+//   - BM_ShowEveryApplicationFirstTime: the same as the first search after the screen was built;
+//   - BM_GridRefillOnly: the same without the search (model reset, row heights, paint);
+//   - BM_ScrollPage, BM_ScrollToEnd: one page down (and back) and a jump to the last line, each
+//     with its paint, over the full grid.
+// Run: build-*/bin/bench_searchgui   (the catalogue is generated into a temporary folder first)
+#include "kavrin/data/cataloguetables.h"
+#include "kavrin/search/gui/fmmenu.h"
+#include "kavrin/search/gui/resultsgrid.h"
+#include "tests/support/democatalogue_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+
+namespace {
+
+using namespace kavrin;
+using namespace kavrin::search;
+
+struct Screen {
+    QTemporaryDir folder;
+    data::CatalogueTables tables;
+    std::unique_ptr<TFmMenu> menu;
+    QTableView* grid = nullptr;
+
+    Screen() {
+        if (!folder.isValid())
+            throw std::runtime_error("no temporary folder");
+        const std::filesystem::path path = QFile::encodeName(folder.path()).toStdString();
+        testsupport::writeDemoTableFiles(path, demo::Scale::Full);
+        data::LoadTables(tables, path);
+        // Market number 0 checks the all entry: every market.
+        menu = std::make_unique<TFmMenu>(SearchScreenContext{
+            .tables = tables,
+            .runSettings =
+                [] {
+                    return SearchScreenContext::RunSettings{
+                        .languageNumber = 3, .marketNumber = 0, .versionLabel = {}, .dataStamp = {}};
+                },
+            .settings = nullptr,
+            .createLanguageScreen = {},
+            .openReportSelection = {},
+            .printResults = {},
+            .openTechnicalSheet = {}});
+        menu->show();
+        QApplication::processEvents();
+        grid = menu->findChild<QTableView*>(QStringLiteral("strgrdDados"));
+    }
+};
+
+std::unique_ptr<Screen> g_screen;
+
+// Built on first use, freed before the application object.
+Screen& screen() {
+    if (!g_screen)
+        g_screen = std::make_unique<Screen>();
+    return *g_screen;
+}
+
+void paintGrid(QTableView* grid) {
+    grid->viewport()->repaint();
+}
+
+void reportLines(benchmark::State& state) {
+    state.counters["lines"] = double(screen().menu->logic().lines().size());
+}
+
+void BM_ShowEveryApplication(benchmark::State& state) {
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.menu->Image9Click(); // an empty grid and an empty code box
+        paintGrid(s.grid);
+        state.ResumeTiming();
+        s.menu->Image8Click();
+        paintGrid(s.grid);
+    }
+    if (s.grid->model()->rowCount() < 30000)
+        state.SkipWithError("the grid does not hold every application");
+    reportLines(state);
+}
+BENCHMARK(BM_ShowEveryApplication)->Unit(benchmark::kMillisecond);
+
+// The same right after the screen was built: the first search of a run reads every line's cells
+// from the table.
+void BM_ShowEveryApplicationFirstTime(benchmark::State& state) {
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.menu->FormCreate();
+        paintGrid(s.grid);
+        state.ResumeTiming();
+        s.menu->Image8Click();
+        paintGrid(s.grid);
+    }
+    reportLines(state);
+}
+BENCHMARK(BM_ShowEveryApplicationFirstTime)->Unit(benchmark::kMillisecond);
+
+void BM_GridRefillOnly(benchmark::State& state) {
+    Screen& s = screen();
+    s.menu->Image8Click();
+    auto* model = static_cast<ResultsGridModel*>(s.grid->model());
+    const auto& lines = s.menu->logic().lines();
+    for (auto _ : state) {
+        model->setLines(lines);
+        applyRowHeights(*s.grid, *model);
+        s.grid->scrollToTop();
+        paintGrid(s.grid);
+    }
+    reportLines(state);
+}
+BENCHMARK(BM_GridRefillOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollPage(benchmark::State& state) {
+    Screen& s = screen();
+    s.menu->Image8Click();
+    QScrollBar* bar = s.grid->verticalScrollBar();
+    const int middle = bar->maximum() / 2;
+    for (auto _ : state) {
+        bar->setValue(middle + bar->pageStep());
+        paintGrid(s.grid);
+        bar->setValue(middle);
+        paintGrid(s.grid);
+    }
+    state.counters["pages"] =
+        benchmark::Counter(2.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    reportLines(state);
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollToEnd(benchmark::State& state) {
+    Screen& s = screen();
+    s.menu->Image8Click();
+    for (auto _ : state) {
+        s.grid->scrollToBottom();
+        paintGrid(s.grid);
+        s.grid->scrollToTop();
+        paintGrid(s.grid);
+    }
+    reportLines(state);
+}
+BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_screen.reset();
+    return 0;
+}
