@@ -90,6 +90,9 @@ std::uint32_t crc32Of(const std::byte* data, std::size_t size) {
 
 class Writer {
 public:
+    // Whether a column whose values are all equal may store no offsets at all (width 0).
+    bool allowEmptyWidth = true;
+
     void bytes(const void* data, std::size_t size) {
         const auto* p = static_cast<const std::byte*>(data);
         m_out.insert(m_out.end(), p, p + size);
@@ -223,7 +226,7 @@ template <typename Vector> void writeIntegers(Writer& w, const Vector& values, c
         any = true;
     }
     const std::uint64_t span = std::uint64_t(high) - std::uint64_t(low);
-    const std::uint8_t width = span == 0             ? 0
+    const std::uint8_t width = span == 0             ? (w.allowEmptyWidth ? 0 : 1)
                                : span <= 0xFF        ? 1
                                : span <= 0xFFFF      ? 2
                                : span <= 0xFFFFFFFFu ? 4
@@ -540,11 +543,20 @@ std::uint32_t dataTag() {
     return tag;
 }
 
-std::vector<std::byte> writeTablePacket(const TableData& data) {
-    if (data.fields.size() != data.columns.size())
-        throw Error("table data has " + std::to_string(data.fields.size()) + " fields but " +
-                    std::to_string(data.columns.size()) + " columns");
+namespace {
+
+// A reader allocates room for every cell a packet declares, so the cells must be in proportion to
+// the packet's bytes: at most this many per byte, beyond a small allowance.
+constexpr std::uint64_t kCellsPerByte = 16;
+constexpr std::uint64_t kFreeCells = std::uint64_t(1) << 20;
+
+bool tooManyCells(std::uint64_t rows, std::uint64_t fields, std::uint64_t packetSize) {
+    return rows * fields > std::max(kFreeCells, kCellsPerByte * packetSize);
+}
+
+std::vector<std::byte> encodePacket(const TableData& data, bool allowEmptyWidth) {
     Writer w;
+    w.allowEmptyWidth = allowEmptyWidth;
     w.bytes(kMagic, sizeof kMagic);
     w.value<std::uint16_t>(kTablePacketVersion);
     w.value<std::uint16_t>(0);
@@ -567,6 +579,19 @@ std::vector<std::byte> writeTablePacket(const TableData& data) {
     const std::uint32_t crc = crc32Of(out.data(), out.size());
     for (std::size_t i = 0; i < 4; ++i)
         out.push_back(std::byte((crc >> (8 * i)) & 0xFF));
+    return out;
+}
+
+} // namespace
+
+std::vector<std::byte> writeTablePacket(const TableData& data) {
+    if (data.fields.size() != data.columns.size())
+        throw Error("table data has " + std::to_string(data.fields.size()) + " fields but " +
+                    std::to_string(data.columns.size()) + " columns");
+    std::vector<std::byte> out = encodePacket(data, true);
+    // A huge table of constant columns would be smaller than a reader accepts: store every value.
+    if (tooManyCells(data.rowCount, data.fields.size(), out.size()))
+        out = encodePacket(data, false);
     return out;
 }
 
@@ -597,6 +622,9 @@ TableData readTablePacket(std::span<const std::byte> packet, const std::string& 
     const auto rowCount = r.value<std::uint32_t>("row count");
     if (fieldCount == 0 || fieldCount > kMaxFields)
         r.fail("bad field count " + std::to_string(fieldCount));
+    if (tooManyCells(rowCount, fieldCount, packet.size()))
+        r.fail(std::to_string(rowCount) + " rows of " + std::to_string(fieldCount) +
+               " fields are more than a packet of " + std::to_string(packet.size()) + " bytes holds");
     TableData data;
     data.rowCount = rowCount;
     data.fields.resize(fieldCount);

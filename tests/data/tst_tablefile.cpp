@@ -122,6 +122,10 @@ private slots:
             "CodConcorrente:int32,NomeConcorrente:text(50),DispVisExterna:bool\n");
         QTest::newRow("decimal floats, codes in floats") << QByteArray(
             "F:float,G:float,D:datetime\n22.35,2337,2009-01-01\n-0.5,12,\n,,\n1e-09,0,2009-01-01\n");
+        QByteArray constant("A:int32\n");
+        for (int i = 0; i < 1100000; ++i)
+            constant += "5\n";
+        QTest::newRow("a million equal values") << constant;
         QTest::newRow("only blanks") << QByteArray("A:int32,B:text(5)\n,\n,\n");
         QByteArray twoByteIds("Code:text(8),N:int32\n");
         for (int i = 0; i < 700; ++i)
@@ -273,7 +277,17 @@ private slots:
                    .field(Int32, "A")
                    .column(Packet().u8(0).ints(4, 0, {1}))
                    .withChecksum()
-            << QStringLiteral("truncated: integer values needs 8589934588 bytes");
+            << QStringLiteral("2147483647 rows of 1 fields are more than a packet of 45 bytes holds");
+        QTest::newRow("rows beyond the values")
+            << Packet().header(1, 100).field(Int32, "A").column(Packet().u8(0).ints(4, 0, {1})).withChecksum()
+            << QStringLiteral("truncated: integer values needs 400 bytes");
+        QTest::newRow("rows for nothing")
+            << Packet()
+                   .header(1, 0x10000000)
+                   .field(Int32, "A")
+                   .column(Packet().u8(0).ints(0, 7))
+                   .withChecksum()
+            << QStringLiteral("268435456 rows of 1 fields are more than a packet of");
         QTest::newRow("unknown type") << Packet().header(1, 0).field(9, "A").withChecksum()
                                       << QStringLiteral("field 1 has unknown type code 9");
         QTest::newRow("empty field name") << Packet().header(1, 0).field(Int32, "").withChecksum()
