@@ -469,7 +469,6 @@ std::optional<QStringList> SearchLogic::ManufacturerChanged(const QString& manuf
     vehicles.setFiltered(true);
 
     m_manufacturerCode = code;
-    m_manufacturerName = manufacturer;
     QStringList list{GetTranslatedText(78, m_languageNumber)};
     const data::FieldRef name = vehicles.field("Veiculo");
     // The list starts after text 78, so a first vehicle named like it is still listed.

@@ -105,6 +105,9 @@ PieceLayout PieceTypeLayout(int piecePosition, int hubPosition, int trackPositio
 
 enum class SearchKind { Clear, Vehicle, OriginalNumber, Dimensions, Code };
 
+// The manufacturer and vehicle codes the vehicle search uses come from the last
+// ManufacturerChanged and VehicleChanged calls, which the screen makes on every change of
+// cbMontadora and cbVeiculo (as the tables' current rows would); the inputs say what is shown.
 struct VehicleInputs {        // Panel4
     QString manufacturer;     // the text cbMontadora shows; empty when it shows none
     int vehiclePosition = -1; // cbVeiculo's selected position: -1 none, 0 the all-vehicles entry
@@ -150,6 +153,10 @@ enum class SearchOutcome {
 //
 // The screen's FormCreate order: SetUpMarkets(marketNumber), FillManufacturerList(), the fixed
 // lists and PieceTypeLayout, FillCodeList(), texts, RunSearch(SearchKind::Clear, {}).
+//
+// The application lines are built once per row of the applications table and shared by every
+// search (a grid of all applications is then mostly shared texts). A reload of the tables builds
+// the screen, and so this object, anew; reusing it over reloaded tables is not supported.
 class SearchLogic {
 public:
     SearchLogic(data::CatalogueTables& tables, int languageNumber);
@@ -175,14 +182,16 @@ public:
     QString MarketClause() const;
 
     // --- Lookup lists
-    // cbMontadora's entries: the manufacturers of the checked markets, each once. Also leaves the
-    // vehicle list to be emptied by the screen.
+    // cbMontadora's entries: the manufacturers of the checked markets, each once, in stored
+    // order. Built once at screen creation (later checks do not change it); the screen empties
+    // cbVeiculo with it. Leaves the manufacturer table filtered (the report selection walks it).
     QStringList FillManufacturerList();
     // cbMontadoraChange for the name cbMontadora shows: remembers that manufacturer for the
     // vehicle search and returns cbVeiculo's new entries (text 78 first, then the manufacturer's
-    // vehicles in the checked markets, each name once); the screen selects position 0, which is
-    // the vehicle change for "all". Empty optional (and nothing changes) when the name is empty or
-    // not in the list of the manufacturer table.
+    // vehicles in the checked markets as they are now, in name order, each name once); the first
+    // vehicle row becomes the chosen vehicle until VehicleChanged. The screen selects position 0
+    // and runs its vehicle change. Empty optional (and nothing changes) when the name is empty or
+    // not among the manufacturers FillManufacturerList found.
     std::optional<QStringList> ManufacturerChanged(const QString& manufacturer);
     // cbVeiculoChange: remembers the first vehicle row with that exact name for the vehicle search.
     // Position 0 (text 78) and names not found leave the choice as it was. Returns whether a row
@@ -226,8 +235,7 @@ private:
     std::array<bool, kMarketPositions> m_checked{};
     bool m_allMarker = false;
     std::optional<qint64> m_manufacturerCode; // chosen by ManufacturerChanged
-    QString m_manufacturerName;
-    std::optional<double> m_vehicleCode; // chosen by ManufacturerChanged / VehicleChanged
+    std::optional<double> m_vehicleCode;      // chosen by ManufacturerChanged / VehicleChanged
     QString m_lastSearchFilter;
     std::vector<GridLine> m_lines;
     int m_currentRow = 0;

@@ -108,8 +108,9 @@ void TestSearchRules::marketAllEntry() {
     kavrin::data::CatalogueTables tables;
     SearchLogic logic(tables, kEnglish);
     logic.SetUpMarkets(2);
-    const QString all = QStringLiteral(" (CodMercado = 0  or CodMercado = 0 or CodMercado = 1 or CodMercado = 2 or "
-                                       "CodMercado = 3 or CodMercado = 4 or CodMercado = 5)");
+    const QString all =
+        QStringLiteral(" (CodMercado = 0  or CodMercado = 0 or CodMercado = 1 or CodMercado = 2 or "
+                       "CodMercado = 3 or CodMercado = 4 or CodMercado = 5)");
 
     logic.SetMarketChecked(0, true);
     QCOMPARE(checks(logic), QStringLiteral("11111"));
@@ -158,10 +159,10 @@ void TestSearchRules::marketName_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("name");
-    const QStringList portuguese{QStringLiteral("América do Sul"), QStringLiteral("Brasil"), QStringLiteral("Europa"),
-                                 QStringLiteral("América do Norte")};
-    const QStringList english{QStringLiteral("South America"), QStringLiteral("Brazil"), QStringLiteral("Europe"),
-                              QStringLiteral("North America")};
+    const QStringList portuguese{QStringLiteral("América do Sul"), QStringLiteral("Brasil"),
+                                 QStringLiteral("Europa"), QStringLiteral("América do Norte")};
+    const QStringList english{QStringLiteral("South America"), QStringLiteral("Brazil"),
+                              QStringLiteral("Europe"), QStringLiteral("North America")};
     for (int language : {1, 2, 8, 9, 10}) {
         for (int code = 1; code <= 4; ++code)
             QTest::addRow("code %d, language %d", code, language)
@@ -217,7 +218,8 @@ void TestSearchRules::productionYears_data() {
     const QString e;
     const auto s = [](const char* text) { return QString::fromLatin1(text); };
     QTest::newRow("from month/year, open") << s("5") << s("1999") << e << e << s("5/1999 ..");
-    QTest::newRow("month/year to month/year") << s("2") << s("2001") << s("7") << s("2008") << s("2/2001-7/2008");
+    QTest::newRow("month/year to month/year")
+        << s("2") << s("2001") << s("7") << s("2008") << s("2/2001-7/2008");
     QTest::newRow("from year, open") << e << s("2005") << e << e << s("2005 ..");
     QTest::newRow("year to year") << e << s("1999") << e << s("2003") << s("1999-2003");
     QTest::newRow("up to month/year") << e << e << s("3") << s("2010") << s(".. 3/2010");
@@ -252,7 +254,8 @@ void TestSearchRules::dimensionBound_data() {
     const auto s = [](const char* text) { return QString::fromLatin1(text); };
     QTest::newRow("whole") << comma << s("20") << s("20") << s("22") << s("18");
     QTest::newRow("comma decimal") << comma << s("18,5") << s("18,5") << s("20,5") << s("16,5");
-    QTest::newRow("full stop locale writes a comma") << point << s("18.5") << s("18,5") << s("20,5") << s("16,5");
+    QTest::newRow("full stop locale writes a comma")
+        << point << s("18.5") << s("18,5") << s("20,5") << s("16,5");
     QTest::newRow("other notation is ignored") << comma << s("18.5") << s("0") << s("0") << s("0");
     QTest::newRow("comma in a full stop locale") << point << s("18,5") << s("0") << s("0") << s("0");
     QTest::newRow("blanks around") << comma << s(" 20 ") << s("20") << s("22") << s("18");
@@ -264,7 +267,8 @@ void TestSearchRules::dimensionBound_data() {
     QTest::newRow("small value") << comma << s("0,5") << s("0,5") << s("2,5") << s("-1,5");
     QTest::newRow("bound of zero") << comma << s("2") << s("2") << s("4") << s("0");
     QTest::newRow("negative") << comma << s("-5") << s("-5") << s("-3") << s("-7");
-    QTest::newRow("eight digits") << comma << s("99999999") << s("99999999") << s("100000001") << s("99999997");
+    QTest::newRow("eight digits") << comma << s("99999999") << s("99999999") << s("100000001")
+                                  << s("99999997");
     QTest::newRow("no binary noise") << comma << s("0,1") << s("0,1") << s("2,1") << s("-1,9");
 }
 
@@ -317,7 +321,8 @@ void TestSearchRules::fixedLists() {
     QCOMPARE(PieceTypeList(kEnglish), (QStringList{QStringLiteral("Disc"), QStringLiteral("Drum")}));
     QCOMPARE(HubList(kEnglish),
              (QStringList{QString(), QStringLiteral("With Hub"), QStringLiteral("Without Hub")}));
-    QCOMPARE(TrackList(kEnglish), (QStringList{QString(), QStringLiteral("Solid"), QStringLiteral("Vented")}));
+    QCOMPARE(TrackList(kEnglish),
+             (QStringList{QString(), QStringLiteral("Solid"), QStringLiteral("Vented")}));
     QCOMPARE(TrackList(2), (QStringList{QString(), QStringLiteral("Sólido"), QStringLiteral("Ventilado")}));
 }
 
@@ -331,24 +336,24 @@ void TestSearchRules::pieceTypeLayout_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("picture");
     const auto s = [](const char* text) { return QString::fromLatin1(text); };
-    QTest::newRow("disc, empty hub, empty track")
-        << 0 << 0 << 0 << s("1100111101") << true << 3 << s("Disc Solid With Hub") << s("imgCatDiscoSolidoCubo");
-    QTest::newRow("disc with hub, vented")
-        << 0 << 1 << 2 << s("1100111101") << true << 3 << s("Disc Vented With Hub") << s("imgCatDiscoVentCubo");
-    QTest::newRow("disc with hub, solid")
-        << 0 << 1 << 1 << s("1100111101") << true << 3 << s("Disc Solid With Hub") << s("imgCatDiscoSolidoCubo");
-    QTest::newRow("disc without hub, solid")
-        << 0 << 2 << 1 << s("1100111001") << true << 3 << s("Disc Solid Without Hub") << s("imgCatDiscoSolido");
-    QTest::newRow("disc without hub, vented")
-        << 0 << 2 << 2 << s("1100111001") << true << 3 << s("Disc Vented Without Hub") << s("imgCatDiscoVent");
-    QTest::newRow("disc without hub, empty track")
-        << 0 << 2 << 0 << s("1100111001") << true << 3 << s("Disc Solid With Hub") << s("imgCatDiscoSolidoCubo");
-    QTest::newRow("disc, empty hub, vented")
-        << 0 << 0 << 2 << s("1100111101") << true << 3 << s("Disc Solid With Hub") << s("imgCatDiscoSolidoCubo");
-    QTest::newRow("drum, empty hub")
-        << 1 << 0 << 0 << s("0011111111") << false << 7 << s("Drum With Hub") << s("imgCatTamborCubo");
-    QTest::newRow("drum with hub")
-        << 1 << 1 << 0 << s("0011111111") << false << 7 << s("Drum With Hub") << s("imgCatTamborCubo");
+    QTest::newRow("disc, empty hub, empty track") << 0 << 0 << 0 << s("1100111101") << true << 3
+                                                  << s("Disc Solid With Hub") << s("imgCatDiscoSolidoCubo");
+    QTest::newRow("disc with hub, vented") << 0 << 1 << 2 << s("1100111101") << true << 3
+                                           << s("Disc Vented With Hub") << s("imgCatDiscoVentCubo");
+    QTest::newRow("disc with hub, solid") << 0 << 1 << 1 << s("1100111101") << true << 3
+                                          << s("Disc Solid With Hub") << s("imgCatDiscoSolidoCubo");
+    QTest::newRow("disc without hub, solid") << 0 << 2 << 1 << s("1100111001") << true << 3
+                                             << s("Disc Solid Without Hub") << s("imgCatDiscoSolido");
+    QTest::newRow("disc without hub, vented") << 0 << 2 << 2 << s("1100111001") << true << 3
+                                              << s("Disc Vented Without Hub") << s("imgCatDiscoVent");
+    QTest::newRow("disc without hub, empty track") << 0 << 2 << 0 << s("1100111001") << true << 3
+                                                   << s("Disc Solid With Hub") << s("imgCatDiscoSolidoCubo");
+    QTest::newRow("disc, empty hub, vented") << 0 << 0 << 2 << s("1100111101") << true << 3
+                                             << s("Disc Solid With Hub") << s("imgCatDiscoSolidoCubo");
+    QTest::newRow("drum, empty hub") << 1 << 0 << 0 << s("0011111111") << false << 7 << s("Drum With Hub")
+                                     << s("imgCatTamborCubo");
+    QTest::newRow("drum with hub") << 1 << 1 << 0 << s("0011111111") << false << 7 << s("Drum With Hub")
+                                   << s("imgCatTamborCubo");
     QTest::newRow("drum without hub")
         << 1 << 2 << 0 << s("0011111011") << false << 7 << s("Drum Without Hub") << s("imgCatTambor");
     QTest::newRow("drum ignores the track")
