@@ -1,6 +1,7 @@
 // The searches of the search screen on the full demo catalogue, each from its inputs to the
 // results grid's lines (filter text, filter, sort, grid refill), and the lookup lists:
-//   - clear, code (one part, and the empty box that lists every application of all markets),
+//   - clear, code (one part, and the empty box that lists every application of all markets, also
+//     on a fresh screen whose application lines are not built yet),
 //     vehicle (the worked example: Brazil, Chevrolet, all vehicles, 2005, front; and one vehicle),
 //     original number, dimensions (a disc with no measure: one alternative per measures row; a
 //     drum with measures);
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -93,6 +95,25 @@ void BM_CodeAllApplications(benchmark::State& state) {
     runSearch(state, logic, SearchKind::Code, {});
 }
 BENCHMARK(BM_CodeAllApplications)->Unit(benchmark::kMillisecond);
+
+// The same on a fresh search screen, whose application lines are not built yet (the first search
+// that lists them).
+void BM_CodeAllApplicationsFirstTime(benchmark::State& state) {
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto logic = std::make_unique<SearchLogic>(makeLogic({0}));
+        state.ResumeTiming();
+        if (logic->RunSearch(SearchKind::Code, {}) != SearchOutcome::Done)
+            throw std::runtime_error("the search did not run");
+        lines = logic->lines().size();
+        state.PauseTiming();
+        logic.reset();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_CodeAllApplicationsFirstTime)->Unit(benchmark::kMillisecond);
 
 void BM_VehicleWorkedExample(benchmark::State& state) {
     SearchLogic logic = makeLogic({2});
