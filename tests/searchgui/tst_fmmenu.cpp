@@ -22,9 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace kavrin;
 using namespace kavrin::search;
@@ -182,26 +185,27 @@ void TestFmMenu::initTestCase() {
 }
 
 std::unique_ptr<TFmMenu> TestFmMenu::makeScreen(int marketNumber) {
-    SearchScreenContext context{.tables = m_tables,
-                                .runSettings =
-                                    [marketNumber] {
-                                        return SearchScreenContext::RunSettings{
-                                            .languageNumber = kLanguage,
-                                            .marketNumber = marketNumber,
-                                            .versionLabel = QStringLiteral("2009.12"),
-                                            .dataStamp = QStringLiteral("15/12/2009")};
-                                    },
-                                .settings = &m_settingsStore,
-                                .createLanguageScreen =
-                                    [this] {
-                                        auto screen = std::make_unique<QDialog>();
-                                        screen->setObjectName(QStringLiteral("FmIdioma"));
-                                        m_languageScreen = screen.get();
-                                        return screen;
-                                    },
-                                .openReportSelection = [this](int mode) { m_reports.append(mode); },
-                                .printResults = [this] { ++m_prints; },
-                                .openTechnicalSheet = [this](const QString& code) { m_sheets.append(code); }};
+    SearchScreenContext context{
+        .tables = m_tables,
+        .runSettings =
+            [marketNumber] {
+                return SearchScreenContext::RunSettings{.languageNumber = kLanguage,
+                                                        .marketNumber = marketNumber,
+                                                        .versionLabel = QStringLiteral("2009.12"),
+                                                        .dataStamp = QStringLiteral("15/12/2009")};
+            },
+        .settings = &m_settingsStore,
+        .createLanguageScreen =
+            [this] {
+                auto screen = std::make_unique<QDialog>();
+                screen->setObjectName(QStringLiteral("FmIdioma"));
+                (new QPushButton(QStringLiteral("English"), screen.get()))->setGeometry(10, 10, 80, 24);
+                m_languageScreen = screen.get();
+                return screen;
+            },
+        .openReportSelection = [this](int mode) { m_reports.append(mode); },
+        .printResults = [this] { ++m_prints; },
+        .openTechnicalSheet = [this](const QString& code) { m_sheets.append(code); }};
     return std::make_unique<TFmMenu>(std::move(context));
 }
 
@@ -753,12 +757,23 @@ void TestFmMenu::codeSearch() {
 }
 
 void TestFmMenu::codeBoxTurnsLettersIntoCapitals() {
+    showScreen();
     QComboBox* code = combo("cbCodKavrin");
+    code->setFocus();
     QTest::keyClicks(code->lineEdit(), QStringLiteral("hp"));
-    QVERIFY(code->currentText().startsWith(QLatin1String("HP")));
+    QCOMPARE(code->currentText(), QStringLiteral("HP"));
     QCOMPARE(code->maxVisibleItems(), 8);
-    // Typing searches nothing.
+    // The typed text is completed from the list.
+    code->setEditText(QString());
+    const QString first = code->itemText(0);
+    QTest::keyClicks(code->lineEdit(), first.left(4).toLower());
+    QCOMPARE(code->currentText(), first);
+    // Typing, and Enter, search nothing and add nothing to the list.
+    const int entries = code->count();
+    QTest::keyClick(code->lineEdit(), Qt::Key_Return);
+    QCOMPARE(code->count(), entries);
     QCOMPARE(m_screen->LastSearchFilter(), clearFilter());
+    QVERIFY(m_screen->isVisible());
 }
 
 void TestFmMenu::vehicleSearch() {
@@ -1127,13 +1142,34 @@ void TestFmMenu::mailCommand() {
 }
 
 void TestFmMenu::languageCommandHidesTheScreen() {
-    showScreen();
-    widget<QAction>("CustomItem1")->trigger();
-    QVERIFY(m_languageScreen);
-    QCOMPARE(m_screen->languageScreen(), m_languageScreen);
-    QVERIFY(m_languageScreen->isVisible());
-    QVERIFY(!m_languageScreen->isModal());
-    QVERIFY(!m_screen->isVisible());
+    // Shown modally, as the data form shows it: the modal show goes on while the language screen
+    // waits for the user (its choice ends the program), and the language screen takes input.
+    QPointer<TFmMenu> screen = m_screen.get();
+    bool languageScreenShown = false;
+    bool searchScreenHidden = false;
+    int languageClicks = 0;
+    QTimer::singleShot(0, this, [&, screen] {
+        widget<QAction>("CustomItem1")->trigger();
+        QTimer::singleShot(50, this, [&, screen] {
+            if (!screen)
+                return;
+            languageScreenShown = m_languageScreen && m_languageScreen->isVisible() &&
+                                  !m_languageScreen->isModal() &&
+                                  screen->languageScreen() == m_languageScreen;
+            searchScreenHidden = !screen->isVisible();
+            if (languageScreenShown) {
+                auto* choice = m_languageScreen->findChild<QPushButton*>();
+                connect(choice, &QPushButton::clicked, this, [&] { ++languageClicks; });
+                QTest::mouseClick(choice, Qt::LeftButton);
+            }
+            screen->show();
+            screen->done(5);
+        });
+    });
+    QCOMPARE(m_screen->exec(), 5);
+    QVERIFY(languageScreenShown);
+    QVERIFY(searchScreenHidden);
+    QCOMPARE(languageClicks, 1);
 }
 
 void TestFmMenu::reportCommandsWaitForTheirScreens() {

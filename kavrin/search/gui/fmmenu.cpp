@@ -614,7 +614,10 @@ void TFmMenu::CustomItem1Click() {
     m_languageScreen = m_context.createLanguageScreen();
     if (!m_languageScreen)
         return;
-    hide();
+    // Hidden as a plain window: hiding the dialog itself would end the modal show of the search
+    // screen, and with it the run, while the language screen still waits for the choice that
+    // ends the program.
+    QWidget::setVisible(false);
     m_languageScreen->show();
 }
 
