@@ -36,17 +36,19 @@ template <typename F> decltype(auto) withOp(Op op, F&& f) {
 
 // Keeps the rows whose value is not blank and passes the test.
 template <typename Test> void keepIf(std::vector<std::uint32_t>& rows, const Column& column, Test test) {
+    // Branch-free compaction: every row is written, the count moves on only for kept rows.
     std::size_t kept = 0;
+    std::uint32_t* out = rows.data();
     if (column.nulls.empty()) {
         for (std::uint32_t row : rows) {
-            if (test(row))
-                rows[kept++] = row;
+            out[kept] = row;
+            kept += test(row) ? 1 : 0;
         }
     } else {
         const std::uint8_t* nulls = column.nulls.data();
         for (std::uint32_t row : rows) {
-            if (!nulls[row] && test(row))
-                rows[kept++] = row;
+            out[kept] = row;
+            kept += (!nulls[row] & test(row)) ? 1 : 0;
         }
     }
     rows.resize(kept);
@@ -187,10 +189,11 @@ private:
         case FieldType::Text:
         case FieldType::Memo: {
             // Decide once per distinct text, then look each row's text up.
-            std::vector<std::uint8_t> pass(column.dictSize());
+            std::vector<std::uint8_t> pass(
+                std::max<std::uint32_t>(column.dictSize(), 1)); // blank rows index 0
             const std::string& c = node.textValue;
             withOp(node.op, [&](auto op) {
-                for (std::uint32_t id = 0; id < pass.size(); ++id) {
+                for (std::uint32_t id = 0; id < column.dictSize(); ++id) {
                     const std::string_view text = column.dictEntry(id);
                     const int order =
                         (node.op == Op::Eq || node.op == Op::Ne) ? text.compare(c) : collate(text, c);
@@ -238,8 +241,9 @@ private:
         }
         case FieldType::Text:
         case FieldType::Memo: {
-            std::vector<std::uint8_t> pass(column.dictSize());
-            for (std::uint32_t id = 0; id < pass.size(); ++id) {
+            std::vector<std::uint8_t> pass(
+                std::max<std::uint32_t>(column.dictSize(), 1)); // blank rows index 0
+            for (std::uint32_t id = 0; id < column.dictSize(); ++id) {
                 const std::string_view text = column.dictEntry(id);
                 pass[id] =
                     std::binary_search(node.textSet.begin(), node.textSet.end(), text, std::less<>()) ? 1 : 0;

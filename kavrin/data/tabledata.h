@@ -34,6 +34,8 @@ template <typename T> struct UninitializedAllocator : std::allocator<T> {
 // The storage of one column's values; resize() leaves new numbers uninitialised.
 template <typename T> using ColumnVector = std::vector<T, UninitializedAllocator<T>>;
 
+// A blank row holds a placeholder in its value array (text indices: 0, also in an empty
+// dictionary), so that loops over the columns may read it before they test for blank.
 struct Column {
     // One byte per row, 1 where the value is blank; empty when no row is blank.
     ColumnVector<std::uint8_t> nulls;

@@ -292,6 +292,20 @@ private slots:
                  codes({900005}));
     }
 
+    // Blank rows are skipped before their values are looked at, also where a text column has no texts.
+    void columnsWithoutValues() {
+        const auto blank = fixtures::tableFromCsv("T:text(5),N:int32,F:float\n,,\n,,\n");
+        for (const char* text :
+             {"T = 'a'", "(T = 'a' or T = 'b')", "T < 'z'", "N = 0", "(N = 0 OR N = 1)", "F = 0"}) {
+            std::vector<std::uint32_t> rows{0, 1};
+            Filter::parse(text, blank->fields).apply(*blank, rows);
+            QVERIFY2(rows.empty(), text);
+        }
+        std::vector<std::uint32_t> rows{0, 1};
+        Filter::parse("T IS NULL AND N IS NULL", blank->fields).apply(*blank, rows);
+        QCOMPARE(rows.size(), std::size_t(2));
+    }
+
     void filterOnOtherFieldsIsRefused() {
         const Filter filter = Filter::parse("Eixo = 1", m_data->fields);
         const auto other = fixtures::tableFromCsv("Eixo:int32\n1\n");
