@@ -23,11 +23,20 @@ QString writeZip(const QString& path, const QList<ZipEntry>& entries) {
             zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_UTF_8);
             continue;
         }
-        // libzip keeps the buffer until zip_close: hand it a copy it frees itself.
-        void* copy = malloc(size_t(entry.data.size()) + 1);
-        memcpy(copy, entry.data.constData(), size_t(entry.data.size()));
-        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(entry.data.size()), 1);
+        // libzip keeps the buffer until zip_close: hand it a copy it frees itself (an empty
+        // entry needs no buffer at all).
+        void* copy = nullptr;
+        if (!entry.data.isEmpty()) {
+            copy = malloc(size_t(entry.data.size()));
+            memcpy(copy, entry.data.constData(), size_t(entry.data.size()));
+        }
+        zip_source_t* source =
+            zip_source_buffer(archive, copy, zip_uint64_t(entry.data.size()), copy ? 1 : 0);
         const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source); // the archive did not take it
+            continue;
+        }
         if (entry.symlink)
             zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, 0120777u << 16);
     }
