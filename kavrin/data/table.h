@@ -131,6 +131,10 @@ public:
     void setCalculated(std::string_view field, std::int64_t value);
     void setCalculated(std::string_view field, double value);
     void setCalculated(std::string_view field, std::string value);
+    void setCalculated(std::string_view field, int value) { setCalculated(field, std::int64_t(value)); }
+    void setCalculated(std::string_view field, const char* value) {
+        setCalculated(field, std::string(value));
+    }
     void setCalculatedNull(std::string_view field);
 
     // The rows, for code that reads columns directly (reports, the tool).

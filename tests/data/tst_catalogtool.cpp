@@ -90,7 +90,14 @@ class TestCatalogTool : public QObject {
         for (const QString& variable :
              {QStringLiteral("LC_ALL"), QStringLiteral("LC_NUMERIC"), QStringLiteral("LANG")})
             environment.remove(variable);
-        environment.insert(QStringLiteral("LANG"), locale);
+        // "LC_ALL=x LANG=y" sets both; a bare name is LANG.
+        for (const QString& part : locale.split(QLatin1Char(' '))) {
+            const qsizetype equals = part.indexOf(QLatin1Char('='));
+            if (equals < 0)
+                environment.insert(QStringLiteral("LANG"), part);
+            else
+                environment.insert(part.left(equals), part.mid(equals + 1));
+        }
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments);
         Run result;
@@ -192,6 +199,14 @@ private slots:
                             QStringLiteral("CodKavrin,TH")})
             << QStringLiteral("pt_BR.UTF-8")
             << QByteArray("CodKavrin,TH\n900000,0\n900013,\"1,25\"\n900026,2\n900039,\"3,25\"\n");
+        QTest::newRow("LC_ALL over LANG")
+            << QStringList({QStringLiteral("--filter"), QStringLiteral("TH = 1.25"),
+                            QStringLiteral("--fields"), QStringLiteral("TH")})
+            << QStringLiteral("LC_ALL=de_DE.UTF-8 LANG=en_US.UTF-8") << QByteArray("TH\n\"1,25\"\n");
+        QTest::newRow("LC_NUMERIC over LANG")
+            << QStringList({QStringLiteral("--filter"), QStringLiteral("TH = 1.25"),
+                            QStringLiteral("--fields"), QStringLiteral("TH")})
+            << QStringLiteral("LC_NUMERIC=C LANG=pt_BR.UTF-8") << QByteArray("TH\n1.25\n");
         QTest::newRow("no rows") << QStringList({QStringLiteral("--filter"), QStringLiteral("CodKavrin = -1"),
                                                  QStringLiteral("--fields"), QStringLiteral("CodKavrin")})
                                  << QStringLiteral("C") << QByteArray("CodKavrin\n");

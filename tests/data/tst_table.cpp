@@ -377,16 +377,18 @@ private slots:
         Table table;
         table.addCalculatedField({"Display", FieldType::Text, 20, false});
         table.addCalculatedField({"Twice", FieldType::Float, 0, false});
+        table.addCalculatedField({"Plain", FieldType::Int32, 0, false});
         int calls = 0;
         table.setCalcHandler([&](Table& t) {
             ++calls;
             const std::int64_t code = t.integer("CodKavrin");
             t.setCalculated("display", "BD" + std::to_string(code % 10000));
+            t.setCalculated("Plain", 7);
             if (!t.field("TH").isNull())
                 t.setCalculated("Twice", t.number("TH") * 2);
         });
         fixtures::loadCsv(table, kParts);
-        QCOMPARE(table.fieldCount(), 7);
+        QCOMPARE(table.fieldCount(), 8);
         QVERIFY(table.field("Display").isCalculated());
         QCOMPARE(calls, 0);
         QCOMPARE(column(table, "Display"), list({"BD10", "BD11", "BD12", "BD13", "BD14", "BD15"}));
@@ -398,6 +400,7 @@ private slots:
         table.prior();
         QCOMPARE(q(table.text("twice")), QStringLiteral("36"));
         QCOMPARE(q(table.text("Twice")), QStringLiteral("36"));
+        QCOMPARE(table.integer("plain"), 7);
         QCOMPARE(calls, 8); // two more rows read, the second read of a row does not call again
 
         QVERIFY_THROWS_EXCEPTION(TableError, table.setCalculated("Display", std::string("x")));
