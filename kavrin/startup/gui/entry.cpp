@@ -10,13 +10,12 @@
 #include "fontcheck.h"
 #include "kavrin/assets/assets.h"
 #include "kavrin/data/numberformat.h"
-#include "kavrin/i18n/gui/fmidioma.h"
-#include "kavrin/search/gui/fmmenu.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/startupcheck.h"
 #include "kavrinapplication.h"
 #include "programentry.h"
+#include "searchscreen.h"
 #include "startupmessages.h"
 
 #include <QLocale>
@@ -47,43 +46,11 @@ int RunEntry(int argc, char** argv) {
 
     data::setDecimalSeparator(QLocale().decimalPoint() == QLatin1String(",") ? ',' : '.');
 
-    // The search screen, built by the data form once the tables are loaded.
-    const auto searchScreenFactory = [&quit](TFmMain& dataForm) -> std::unique_ptr<QDialog> {
-        search::SearchScreenContext context{
-            .tables = dataForm.tables(),
-            .runSettings =
-                [&dataForm] {
-                    return search::SearchScreenContext::RunSettings{.languageNumber =
-                                                                        dataForm.languageNumber(),
-                                                                    .marketNumber = dataForm.marketNumber(),
-                                                                    .versionLabel = dataForm.versionLabel(),
-                                                                    .dataStamp = dataForm.dataStamp()};
-                },
-            .settings = dataForm.settingsStore(),
-            .createLanguageScreen = [&dataForm, &quit]() -> std::unique_ptr<QDialog> {
-                SettingsStore* store = dataForm.settingsStore();
-                if (!store)
-                    return nullptr;
-                return std::make_unique<i18n::TFmIdioma>(
-                    i18n::LanguageScreenContext{.settings = *store,
-                                                .setLanguageAndMarket =
-                                                    [&dataForm](int language, int market) {
-                                                        dataForm.setLanguageAndMarket(language, market);
-                                                    },
-                                                .endProgram = [&quit] { quit.request(); },
-                                                .installEmptyExceptionHandler = {}});
-            },
-            // Wired by the reports and the technical sheet.
-            .openReportSelection = {},
-            .printResults = {},
-            .openTechnicalSheet = {}};
-        return std::make_unique<search::TFmMenu>(std::move(context));
-    };
     CatalogueForms forms({.exe = exe,
                           .quit = quit,
                           .messages = messages,
                           .website = website,
-                          .searchScreenFactory = searchScreenFactory});
+                          .searchScreenFactory = CreateSearchScreen});
     ProgramEntry entry({.arguments = arguments,
                         .exe = exe,
                         .quit = quit,

@@ -268,10 +268,19 @@ void TFmMain::createSearchScreen() {
 
 void TFmMain::showFirstScreen() {
     if (m_languageNumber != 0 && m_marketNumber != 0) {
-        setWindowOpacity(0.0);
+        hideSplash();
         ShowModal(*m_searchScreen, m_context.quit);
         return;
     }
+    m_languageScreen = createLanguageScreen();
+    hideSplash();
+    if (m_languageScreen)
+        ShowModal(*m_languageScreen, m_context.quit);
+}
+
+std::unique_ptr<QDialog> TFmMain::createLanguageScreen() {
+    if (!m_settings)
+        return nullptr;
     i18n::LanguageScreenContext context{
         .settings = *m_settings,
         .setLanguageAndMarket = [this](int language, int market) { setLanguageAndMarket(language, market); },
@@ -281,9 +290,13 @@ void TFmMain::showFirstScreen() {
                 if (KavrinApplication* app = KavrinApplication::instance())
                     app->setExceptionHandler([](const std::exception*) {});
             }};
-    m_languageScreen = std::make_unique<i18n::TFmIdioma>(std::move(context));
-    setWindowOpacity(0.0);
-    ShowModal(*m_languageScreen, m_context.quit);
+    return std::make_unique<i18n::TFmIdioma>(std::move(context));
+}
+
+void TFmMain::hideSplash() {
+    // The splash disappears once the first screen shows. Hidden rather than made transparent: a
+    // display without compositing draws a fully transparent window as a dark one.
+    hide();
 }
 
 void TFmMain::listenForReload() {

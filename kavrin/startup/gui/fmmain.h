@@ -72,6 +72,10 @@ public:
     void setTranslatedForm(QWidget* form) { m_translatedForm = form; }
     data::CatalogueTables& tables() { return m_tables; }
 
+    // A language screen that writes its choice to this data form and the settings store, and ends
+    // the run when it closes; nullptr without a settings store.
+    std::unique_ptr<QDialog> createLanguageScreen();
+
     // The screens the start-up created; the entry frees them at the end of the run.
     QDialog* searchScreen() const { return m_searchScreen.get(); }
     QDialog* languageScreen() const { return m_languageScreen.get(); }
@@ -97,6 +101,7 @@ private:
     void readUpdateInformation(const QString& path);
     void createSearchScreen();
     void showFirstScreen();
+    void hideSplash();
     void listenForReload();
 
     Context m_context;
