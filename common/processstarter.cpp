@@ -5,6 +5,11 @@
 #include <QProcess>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
 namespace kavrin {
 
 namespace {
@@ -33,8 +38,14 @@ bool SystemProcessStarter::shellOpen(const QString& file, const QString& paramet
     if (info.isFile() && info.isExecutable())
         return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parameters), folder);
 #ifdef Q_OS_WIN
-    QStringList arguments{QStringLiteral("/c"), QStringLiteral("start"), QString(), file};
-    return QProcess::startDetached(QStringLiteral("cmd.exe"), arguments, folder);
+    // The shell's own open action: no command interpreter parses the target.
+    const auto native = [](const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); };
+    const QString target = info.exists() ? QDir::toNativeSeparators(info.absoluteFilePath()) : file;
+    const QString nativeFolder = QDir::toNativeSeparators(folder);
+    const auto result = reinterpret_cast<qintptr>(
+        ::ShellExecuteW(nullptr, L"open", native(target), parameters.isEmpty() ? nullptr : native(parameters),
+                        native(nativeFolder), SW_SHOWNORMAL));
+    return result > 32;
 #else
     // Documents and links (a mailto: address, say) go to the desktop's opener.
     const QString target = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()).toString() : file;

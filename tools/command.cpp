@@ -1,8 +1,14 @@
 #include "command.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace kavrin::tool {
 
@@ -21,6 +27,25 @@ Registration::Registration(Command command) {
 int fail(Exit status, const QString& message) {
     std::fprintf(stderr, "kavrin-catalog: %s\n", message.toUtf8().constData());
     return status;
+}
+
+int usageError(const QString& message, const char* usage) {
+    return fail(BadUsage, message + QStringLiteral(" (usage: kavrin-catalog %1)").arg(QLatin1String(usage)));
+}
+
+std::filesystem::path toPath(const QString& argument) {
+#ifdef _WIN32
+    return std::filesystem::path(argument.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(argument).toStdString());
+#endif
+}
+
+bool writeStandardOutput(std::string_view bytes) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
 } // namespace kavrin::tool

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QStringList>
+#include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace kavrin::tool {
@@ -34,5 +36,14 @@ struct Registration {
 
 // Prints "kavrin-catalog: <message>" on stderr and returns the status, for one-line failures.
 int fail(Exit status, const QString& message);
+
+// A usage failure: the message and where the usage is told, on one line; returns BadUsage.
+int usageError(const QString& message, const char* usage);
+
+// A file or folder named on the command line.
+std::filesystem::path toPath(const QString& argument);
+
+// Writes bytes to the standard output unchanged (no line-end translation); false on failure.
+bool writeStandardOutput(std::string_view bytes);
 
 } // namespace kavrin::tool

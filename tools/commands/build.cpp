@@ -21,18 +21,6 @@ namespace data = kavrin::data;
 
 const char kUsage[] = "build SRC_DIR OUT_DIR [--zip ARCHIVE]";
 
-int usageError(const QString& message) {
-    return fail(BadUsage, message + QStringLiteral(" (usage: kavrin-catalog %1)").arg(QLatin1String(kUsage)));
-}
-
-std::filesystem::path toPath(const QString& text) {
-#ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
-#endif
-}
-
 QString fromPath(const std::filesystem::path& path) {
 #ifdef _WIN32
     return QString::fromStdWString(path.wstring());
@@ -89,21 +77,21 @@ int runBuild(const QStringList& arguments) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--zip")) {
             if (i + 1 >= arguments.size())
-                return usageError(QStringLiteral("--zip needs the archive path"));
+                return usageError(QStringLiteral("--zip needs the archive path"), kUsage);
             archive = arguments[++i];
         } else if (argument.startsWith(QLatin1String("--zip="))) {
             archive = argument.mid(6);
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(argument));
+            return usageError(QStringLiteral("unknown option '%1'").arg(argument), kUsage);
         } else {
             positional << argument;
         }
     }
     if (positional.size() != 2 || positional[0].isEmpty() || positional[1].isEmpty())
-        return usageError(QStringLiteral("give the source folder and the output folder"));
+        return usageError(QStringLiteral("give the source folder and the output folder"), kUsage);
     if ((arguments.contains(QLatin1String("--zip")) || arguments.contains(QLatin1String("--zip="))) &&
         archive.isEmpty())
-        return usageError(QStringLiteral("--zip needs the archive path"));
+        return usageError(QStringLiteral("--zip needs the archive path"), kUsage);
     const std::filesystem::path source = toPath(positional[0]);
     const std::filesystem::path output = toPath(positional[1]);
     try {

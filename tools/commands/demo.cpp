@@ -13,18 +13,6 @@ using namespace kavrin::tool;
 
 const char kUsage[] = "demo DIR [--seed N] [--scale full|small]";
 
-int usageError(const QString& message) {
-    return fail(BadUsage, message + QStringLiteral(" (usage: kavrin-catalog %1)").arg(QLatin1String(kUsage)));
-}
-
-std::filesystem::path toPath(const QString& text) {
-#ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
-#endif
-}
-
 int runDemo(const QStringList& arguments) {
     QString dir;
     std::uint64_t seed = kavrin::demo::kDefaultDemoSeed;
@@ -45,7 +33,7 @@ int runDemo(const QStringList& arguments) {
         if (option == QLatin1String("--seed") || option == QLatin1String("--scale")) {
             if (!hasValue) {
                 if (i + 1 >= arguments.size())
-                    return usageError(QStringLiteral("%1 needs a value").arg(option));
+                    return usageError(QStringLiteral("%1 needs a value").arg(option), kUsage);
                 value = arguments[++i];
             }
             if (option == QLatin1String("--seed")) {
@@ -55,26 +43,28 @@ int runDemo(const QStringList& arguments) {
                     return usageError(
                         QStringLiteral("the seed must be a whole number from 0 to 18446744073709551615, "
                                        "not '%1'")
-                            .arg(value));
+                            .arg(value),
+                        kUsage);
             } else if (value == QLatin1String("full")) {
                 scale = kavrin::demo::Scale::Full;
             } else if (value == QLatin1String("small")) {
                 scale = kavrin::demo::Scale::Small;
             } else {
-                return usageError(QStringLiteral("the scale must be full or small, not '%1'").arg(value));
+                return usageError(QStringLiteral("the scale must be full or small, not '%1'").arg(value),
+                                  kUsage);
             }
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(argument));
+            return usageError(QStringLiteral("unknown option '%1'").arg(argument), kUsage);
         } else if (!dir.isEmpty()) {
-            return usageError(QStringLiteral("one folder only, not also '%1'").arg(argument));
+            return usageError(QStringLiteral("one folder only, not also '%1'").arg(argument), kUsage);
         } else if (argument.isEmpty()) {
-            return usageError(QStringLiteral("the folder name is empty"));
+            return usageError(QStringLiteral("the folder name is empty"), kUsage);
         } else {
             dir = argument;
         }
     }
     if (dir.isEmpty())
-        return usageError(QStringLiteral("the folder to write to is missing"));
+        return usageError(QStringLiteral("the folder to write to is missing"), kUsage);
     try {
         kavrin::demo::writeDemoCatalogue(toPath(dir), seed, scale);
     } catch (const std::exception& error) {

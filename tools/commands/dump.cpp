@@ -8,25 +8,12 @@
 #include <exception>
 #include <filesystem>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 using namespace kavrin::tool;
 namespace data = kavrin::data;
 
 const char kUsage[] = "dump TABLE_FILE";
-
-std::filesystem::path toPath(const QString& text) {
-#ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
-#endif
-}
 
 int runDump(const QStringList& arguments) {
     if (arguments.size() != 1 || arguments[0].isEmpty() ||
@@ -37,10 +24,7 @@ int runDump(const QStringList& arguments) {
     try {
         const auto table = data::readTableFile(toPath(arguments[0]));
         const std::string csv = data::writeCsvTable(*table);
-#ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0)
+        if (!writeStandardOutput(csv))
             return fail(BadData, QStringLiteral("cannot write to the standard output"));
     } catch (const std::exception& e) {
         return fail(BadData, QString::fromUtf8(e.what()));

@@ -12,29 +12,12 @@
 #include <exception>
 #include <filesystem>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 using namespace kavrin::tool;
 namespace data = kavrin::data;
 
 const char kUsage[] = "query TABLE_FILE [--filter TEXT] [--sort FIELDS] [--fields F1,F2,...] [--count]";
-
-int usageError(const QString& message) {
-    return fail(BadUsage, message + QStringLiteral(" (usage: kavrin-catalog %1)").arg(QLatin1String(kUsage)));
-}
-
-std::filesystem::path toPath(const QString& text) {
-#ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
-#endif
-}
 
 int runQuery(const QStringList& arguments) {
     QString file;
@@ -58,7 +41,7 @@ int runQuery(const QStringList& arguments) {
             option == QLatin1String("--fields")) {
             if (!hasValue) {
                 if (i + 1 >= arguments.size())
-                    return usageError(QStringLiteral("%1 needs a value").arg(option));
+                    return usageError(QStringLiteral("%1 needs a value").arg(option), kUsage);
                 value = arguments[++i];
             }
             if (option == QLatin1String("--filter")) {
@@ -73,17 +56,17 @@ int runQuery(const QStringList& arguments) {
         } else if (argument == QLatin1String("--count")) {
             count = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(argument));
+            return usageError(QStringLiteral("unknown option '%1'").arg(argument), kUsage);
         } else if (!file.isEmpty()) {
-            return usageError(QStringLiteral("one table file only, not also '%1'").arg(argument));
+            return usageError(QStringLiteral("one table file only, not also '%1'").arg(argument), kUsage);
         } else if (argument.isEmpty()) {
-            return usageError(QStringLiteral("the table file name is empty"));
+            return usageError(QStringLiteral("the table file name is empty"), kUsage);
         } else {
             file = argument;
         }
     }
     if (file.isEmpty())
-        return usageError(QStringLiteral("the table file is missing"));
+        return usageError(QStringLiteral("the table file is missing"), kUsage);
 
     // Floats read with the decimal separator of the environment's locale (LC_ALL, LC_NUMERIC, LANG).
     const QString point = QLocale::system().decimalPoint();
@@ -130,10 +113,7 @@ int runQuery(const QStringList& arguments) {
             }
             out += '\n';
         }
-#ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        if (!writeStandardOutput(out))
             return fail(BadData, QStringLiteral("cannot write to the standard output"));
     } catch (const std::exception& e) {
         return fail(BadData, QString::fromUtf8(e.what()));

@@ -14,11 +14,6 @@
 #include <map>
 #include <optional>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 using namespace kavrin::tool;
@@ -62,14 +57,6 @@ Exit status: 0 done, 1 bad data or bad input (a one-line message), 2 bad usage.
 
 int usageError(const QString& message) {
     return fail(BadUsage, message + QStringLiteral(" (kavrin-catalog search --help)"));
-}
-
-std::filesystem::path toPath(const QString& text) {
-#ifdef _WIN32
-    return std::filesystem::path(text.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
-#endif
 }
 
 struct MeasureOption {
@@ -349,10 +336,7 @@ int runSearch(const QStringList& arguments) {
             }
             out += '\n';
         }
-#ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        if (!writeStandardOutput(out))
             return fail(BadData, QStringLiteral("cannot write to the standard output"));
     } catch (const std::exception& e) {
         return fail(BadData, QString::fromUtf8(e.what()));

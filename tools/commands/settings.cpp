@@ -11,7 +11,8 @@ namespace kavrin::tool {
 namespace {
 
 int runSettings(const QStringList& arguments) {
-    const QString usage = QStringLiteral("usage: settings get KEY VALUE | settings set KEY VALUE DATA [--int]");
+    const QString usage =
+        QStringLiteral("usage: settings get KEY VALUE | settings set KEY VALUE DATA [--int]");
     const QString action = arguments.value(0);
     SettingsStore store;
     try {
