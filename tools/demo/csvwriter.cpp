@@ -1,6 +1,9 @@
 #include "csvwriter.h"
 
 #include "democatalogue.h"
+#include "kavrin/data/collation.h"
+#include "kavrin/data/csvtable.h"
+#include "kavrin/data/tabledata.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,26 +14,6 @@ namespace kavrin::demo {
 using data::FieldType;
 
 namespace {
-
-const char* typeText(FieldType type) {
-    switch (type) {
-    case FieldType::Int16:
-        return "int16";
-    case FieldType::Int32:
-        return "int32";
-    case FieldType::Float:
-        return "float";
-    case FieldType::Text:
-        return "text";
-    case FieldType::Bool:
-        return "bool";
-    case FieldType::DateTime:
-        return "datetime";
-    case FieldType::Memo:
-        return "memo";
-    }
-    return "?";
-}
 
 void appendNumber(std::string& out, std::int64_t value) {
     char buffer[24];
@@ -47,15 +30,6 @@ void appendPadded(std::string& out, int value, int width) {
 
 } // namespace
 
-std::size_t utf8Length(std::string_view text) {
-    std::size_t count = 0;
-    for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++count;
-    }
-    return count;
-}
-
 std::string csvHeader(const data::TableDef& table) {
     std::string header;
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
@@ -64,12 +38,7 @@ std::string csvHeader(const data::TableDef& table) {
             header += ',';
         header += field.name;
         header += ':';
-        header += typeText(field.type);
-        if (field.type == FieldType::Text) {
-            header += '(';
-            appendNumber(header, field.width);
-            header += ')';
-        }
+        header += data::typeName(field.type, field.width);
         if (field.required)
             header += '!';
     }
@@ -77,18 +46,8 @@ std::string csvHeader(const data::TableDef& table) {
 }
 
 void appendCsvText(std::string& out, std::string_view text) {
-    const bool quote = text.empty() || text.find_first_of(",\"\r\n") != std::string_view::npos;
-    if (!quote) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
+    // An empty text is quoted, so that it reads back as empty rather than blank.
+    data::appendCsvCell(out, text, true);
 }
 
 CsvWriter::CsvWriter(const data::TableDef& table) : m_table(table) {
@@ -158,7 +117,7 @@ CsvWriter& CsvWriter::hundredths(int value) {
 
 CsvWriter& CsvWriter::text(std::string_view value) {
     const data::FieldDef& field = nextField(FieldType::Text);
-    if (field.type == FieldType::Text && utf8Length(value) > std::size_t(field.width))
+    if (field.type == FieldType::Text && data::utf8Length(value) > std::size_t(field.width))
         throw std::logic_error("demo catalogue: text too long for field " + std::string(field.name) + ": " +
                                std::string(value));
     appendCsvText(m_out, value);

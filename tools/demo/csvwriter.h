@@ -38,7 +38,4 @@ private:
     std::size_t m_rows = 0;
 };
 
-// Number of characters (code points) of UTF-8 text.
-std::size_t utf8Length(std::string_view text);
-
 } // namespace kavrin::demo
