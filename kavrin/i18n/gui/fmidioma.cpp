@@ -1,5 +1,6 @@
 #include "fmidioma.h"
 
+#include "common/gui/windowplacement.h"
 #include "common/platform.h"
 #include "common/processstarter.h"
 #include "common/settingsstore.h"
@@ -169,11 +170,7 @@ void TFmIdioma::showEvent(QShowEvent* event) {
     if (m_placed)
         return;
     m_placed = true;
-    if (const QScreen* target = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(target->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 } // namespace kavrin::i18n

@@ -3,6 +3,7 @@
 #include "checkedcombobox.h"
 #include "common/appconfig.h"
 #include "common/gui/usermessages.h"
+#include "common/gui/windowplacement.h"
 #include "common/platform.h"
 #include "common/processstarter.h"
 #include "kavrin/assets/assets.h"
@@ -894,11 +895,7 @@ void TFmMenu::showEvent(QShowEvent* event) {
     if (m_placed)
         return;
     m_placed = true;
-    if (const QScreen* target = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(target->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(*this);
 }
 
 } // namespace kavrin::search

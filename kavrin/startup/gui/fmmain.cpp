@@ -1,6 +1,7 @@
 #include "fmmain.h"
 
 #include "common/gui/usermessages.h"
+#include "common/gui/windowplacement.h"
 #include "common/platform.h"
 #include "common/settingsstore.h"
 #include "common/zipextract.h"
@@ -155,8 +156,7 @@ void TFmMain::StartCatalogue() {
     if (!m_settings)
         throw std::runtime_error("the settings store could not be created");
     // The splash, painted at once: the unpacking below handles no window messages.
-    if (QGuiApplication::primaryScreen())
-        move(QGuiApplication::primaryScreen()->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
     show();
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
