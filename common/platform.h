@@ -6,10 +6,9 @@
 // platform implements the functions that differ (platform_unix.cpp, platform_win.cpp).
 namespace kavrin::platform {
 
-// The running program file, with its folder and name.
+// The running program file and its folder.
 QString programFilePath();
 QString programFolder(); // with a trailing separator
-QString programFileName();
 
 // Takes the shared lock that marks the running program file as in use, so that deleteFile() of
 // it fails while this process runs, as a delete of a running program fails on Windows. Held

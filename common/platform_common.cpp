@@ -15,10 +15,6 @@ QString programFolder() {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
 }
 
-QString programFileName() {
-    return QFileInfo(programFilePath()).fileName();
-}
-
 QString desktopFolder() {
     const QString fromEnvironment = qEnvironmentVariable("XDG_DESKTOP_DIR");
     if (!fromEnvironment.isEmpty())

@@ -1,5 +1,6 @@
 #include "common/filewait.h"
 #include "common/platform.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,15 +9,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+using namespace kavrin::testsupport;
+
 using namespace std::chrono_literals;
 
 namespace {
-void writeFile(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
-
 // Holds the lock a running program holds on its own file.
 class RunningProgramLock {
 public:
@@ -47,7 +44,7 @@ private slots:
     void readOnlyFileIsDeleted() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ro.exe"));
-        writeFile(path);
+        writeFile(path, "x");
         QFile::setPermissions(path, QFileDevice::ReadOwner);
         QVERIFY(kavrin::platform::isReadOnly(path));
         QVERIFY(kavrin::deleteFileWithRetry(path));
@@ -57,7 +54,7 @@ private slots:
     void fileInUseIsRetriedUntilReleased() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("running.exe"));
-        writeFile(path);
+        writeFile(path, "x");
         RunningProgramLock lock(path);
         QVERIFY(!kavrin::platform::deleteFile(path));
 
@@ -76,7 +73,7 @@ private slots:
     void fileThatStaysInUseGivesUpAfterTheTimeOut() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("stuck.exe"));
-        writeFile(path);
+        writeFile(path, "x");
         RunningProgramLock lock(path);
         kavrin::DeleteRetry retry;
         retry.timeout = 50ms;
@@ -87,7 +84,7 @@ private slots:
     void readOnlyBitsAndClearing() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("f"));
-        writeFile(path);
+        writeFile(path, "x");
         QVERIFY(!kavrin::platform::isReadOnly(path));
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         QVERIFY(kavrin::platform::isReadOnly(path));

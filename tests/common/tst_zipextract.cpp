@@ -1,11 +1,14 @@
 #include "common/platform.h"
 #include "common/zipextract.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <zip.h>
+
+using namespace kavrin::testsupport;
 
 namespace {
 
@@ -42,12 +45,6 @@ QString writeZip(const QString& path, const QList<ZipEntry>& entries) {
     }
     zip_close(archive);
     return path;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 QStringList filesBelow(const QString& folder) {

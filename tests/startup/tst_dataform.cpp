@@ -10,6 +10,7 @@
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/reloadchannel.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/testfiles.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <zip.h>
+
+using namespace kavrin::testsupport;
 
 using kavrin::TFmMain;
 namespace settings = kavrin::cataloguesettings;
@@ -28,22 +31,6 @@ public:
     void show(Icon, const QString&, const QString& text) override { texts.append(text); }
     QStringList texts;
 };
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray section(const QByteArray& name, const QByteArray& data) {
-    return "SO!#" + name + '\xB6' + data + "EO!#" + name;
-}
 
 const QByteArray kInformation = "2026121501\r\n15/12/2026\r\nDemo 2026.12\r\n";
 

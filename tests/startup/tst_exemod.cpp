@@ -1,11 +1,14 @@
 #include "fakes.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace kavrin::testsupport;
 
 using kavrin::ExeMod;
 
@@ -21,15 +24,6 @@ QString writeProgram(const QTemporaryDir& dir, const QByteArray& bytes,
     return path;
 }
 
-QByteArray section(const QByteArray& name, const QByteArray& data) {
-    return "SO!#" + name + '\xB6' + data + "EO!#" + name;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 } // namespace
 
 class TestExeMod : public QObject {

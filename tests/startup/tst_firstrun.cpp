@@ -4,6 +4,7 @@
 #include "kavrin/startup/cataloguesettings.h"
 #include "kavrin/startup/reloadchannel.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,23 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace kavrin::testsupport;
+
 namespace settings = kavrin::cataloguesettings;
 
 namespace {
 
 const QString kProgram = QStringLiteral(KAVRIN_BIN_DIR "/kavrin.exe");
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // A running catalogue: started, waited for until it answers on its reload channel (its tables
 // are loaded and its first window is being shown), ended by the test.

@@ -1,6 +1,7 @@
 // The rewrite relay with real processes: the built kavrin.exe packs a catalogue into a copy of
 // itself, the copy replaces the program file, and the new program deletes the copy.
 #include "common/platform.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,21 +15,11 @@
 #include <unistd.h>
 #include <zip.h>
 
+using namespace kavrin::testsupport;
+
 namespace {
 
 const QString kProgram = QStringLiteral(KAVRIN_BIN_DIR "/kavrin.exe");
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A real ZIP archive with one deflated entry.
 void writeZip(const QString& path) {
@@ -39,10 +30,6 @@ void writeZip(const QString& path) {
     zip_source_t* source = zip_source_buffer(archive, kTable, sizeof kTable - 1, 0);
     QVERIFY(zip_file_add(archive, "72e480558308e4b1c3db175b79c5cc80", source, ZIP_FL_ENC_UTF_8) >= 0);
     QCOMPARE(zip_close(archive), 0);
-}
-
-QByteArray section(const QByteArray& name, const QByteArray& data) {
-    return "SO!#" + name + '\xB6' + data + "EO!#" + name;
 }
 
 int runProgram(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr) {

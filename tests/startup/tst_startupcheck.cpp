@@ -2,11 +2,14 @@
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/startupcheck.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace kavrin::testsupport;
 
 using kavrin::ExeMod;
 using kavrin::StartupCheck;
@@ -40,19 +43,6 @@ public:
         return true;
     }
 };
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 struct Fixture {
     QTemporaryDir dir;
