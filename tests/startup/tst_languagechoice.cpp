@@ -54,14 +54,15 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QFAIL("Xvfb and xdotool are needed (scripts/setup installs them)");
-        // A display number of this test's own, away from any desktop's.
-        const QString display = QStringLiteral(":%1").arg(90 + QCoreApplication::applicationPid() % 400);
+        // The server picks a free display number itself and tells it on its standard output, so a
+        // display in use (or a stale lock left by another server) cannot be taken for this one.
         m_display.start(QStringLiteral("Xvfb"),
-                        {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
         QVERIFY(m_display.waitForStarted());
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 10000);
+        const QString display = QLatin1Char(':') + QString::fromLatin1(m_display.readLine()).trimmed();
         m_environment.insert(QStringLiteral("DISPLAY"), display);
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     }
