@@ -180,6 +180,20 @@ private slots:
         installed.waitForFinished();
     }
 
+    // A folder value the store holds as another type cannot be read: the entry's message 678.
+    void unreadableFolderValueReportsTheDialogFailure() {
+        kavrin::SettingsStore().writeInteger(settings::kFolderKey, settings::kFolderValue, 5);
+        const QString download = newDownload();
+        QProcess process;
+        process.setWorkingDirectory(QFileInfo(download).absolutePath());
+        process.start(download, {});
+        QVERIFY(process.waitForFinished(60000));
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("Kavrin: Error 678 in catalogue execution.")),
+                 qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(defaultFolder()));
+    }
+
     void installedCopyInAnUnwritableFolderAsksForAFolder() {
         const QString folder = installOlderCatalogue();
         const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
