@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace kavrin {
 
@@ -105,8 +106,18 @@ Installation::Decision Installation::replaceInstalledCopy(const QString& install
 Installation::Outcome Installation::install(const QString& folder, const Options& options,
                                             const Progress& progress) {
     Outcome outcome;
+    // An empty text would otherwise name the current folder, or the root once a separator is added.
+    if (folder.trimmed().isEmpty()) {
+        outcome.error = QStringLiteral("No folder was given to install the catalogue into.");
+        return outcome;
+    }
     const QString value = installfolder::folderValue(QFileInfo(folder).absoluteFilePath());
     const QString shownFolder = QDir::toNativeSeparators(value);
+    std::optional<QString> previous;
+    try {
+        previous = m_settings.readString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue);
+    } catch (const SettingsTypeError&) {
+    }
     try {
         m_settings.writeString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue, value);
     } catch (const SettingsError& error) {
@@ -114,15 +125,28 @@ Installation::Outcome Installation::install(const QString& folder, const Options
         return outcome;
     }
     report(progress, 1);
+    // Without a program in the new folder, the installation recorded before stays the one.
+    const auto restorePrevious = [&] {
+        try {
+            if (previous)
+                m_settings.writeString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue,
+                                       *previous);
+            else
+                m_settings.deleteValue(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue);
+        } catch (const SettingsError&) {
+        }
+    };
 
     outcome.program = QDir(value).filePath(kInstalledProgram);
     if (!QDir().mkpath(value)) {
+        restorePrevious();
         outcome.error = QStringLiteral("The folder %1 cannot be created.").arg(shownFolder);
         return outcome;
     }
     ProgramCopy copy;
     const ProgramCopy::Result copied = copy.copy(m_programFilePath, outcome.program);
     if (copied == ProgramCopy::Result::Failed) {
+        restorePrevious();
         outcome.error =
             QStringLiteral("The catalogue could not be copied into %1. %2").arg(shownFolder, copy.error());
         return outcome;

@@ -198,7 +198,8 @@ private slots:
         QVERIFY(!outcome.started);
     }
 
-    // A copy that fails stops the installation with its reason and leaves no program behind.
+    // A copy that fails stops the installation with its reason, leaves no program behind and keeps
+    // the folder recorded before.
     void failedCopyStopsAndLeavesNothing_data() {
         QTest::addColumn<bool>("missingProgram");
         QTest::newRow("unreadable program file") << true;
@@ -210,6 +211,7 @@ private slots:
         const QString target = missingProgram
                                    ? folders.work.filePath(QStringLiteral("target"))
                                    : folders.file(QStringLiteral("kavrin")) + QStringLiteral("/sub");
+        Folders::recordFolder(folders.catalogue + QLatin1Char('/'));
         kavrin::SettingsStore store;
         RecordingStarter starter;
         QList<int> progress;
@@ -224,6 +226,8 @@ private slots:
         QCOMPARE(progress, QList<int>({1}));
         QVERIFY(starter.starts.isEmpty());
         QVERIFY(QDir(kavrin::platform::desktopFolder()).isEmpty());
+        // The installation made before stays the recorded one.
+        QCOMPARE(Folders::recordedFolder(), std::optional<QString>(folders.catalogue + QLatin1Char('/')));
         if (missingProgram)
             QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

@@ -180,6 +180,54 @@ private slots:
         installed.waitForFinished();
     }
 
+    void toolRefusesBadArguments_data() {
+        QTest::addColumn<QStringList>(
+            "arguments"); // "@" stands for the packed program, "~" for a fresh folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no folder") << QStringList{QStringLiteral("@")} << 2
+                                   << "install needs the program file and the folder";
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("@"), QStringLiteral("~"), QStringLiteral("--quiet")} << 2
+            << "unknown option '--quiet'";
+        QTest::newRow("missing program")
+            << QStringList{QStringLiteral("/nonexistent/kavrin.exe"), QStringLiteral("~")} << 1
+            << "'/nonexistent/kavrin.exe' is not a file";
+        QTest::newRow("empty folder") << QStringList{QStringLiteral("@"), QString()} << 1
+                                      << "No folder was given to install the catalogue into.";
+        QTest::newRow("folder under a file")
+            << QStringList{QStringLiteral("@"), QStringLiteral("@/sub")} << 1 << "cannot be created";
+    }
+    void toolRefusesBadArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        const QString fresh = m_work.filePath(QStringLiteral("fresh%1").arg(++m_case));
+        arguments.replaceInStrings(QStringLiteral("@"), m_packed);
+        arguments.replaceInStrings(QStringLiteral("~"), fresh);
+        const ToolRun run = runTool(QStringList{QStringLiteral("install")} + arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.errors.startsWith(QStringLiteral("kavrin-catalog: ")) && run.errors.contains(error),
+                 qPrintable(run.errors));
+        QCOMPARE(run.output, QString());
+        QVERIFY(!QFileInfo::exists(fresh));
+        QCOMPARE(Folders::recordedFolder(), std::nullopt);
+        QVERIFY(QDir(kavrin::platform::desktopFolder()).isEmpty());
+    }
+
+    void toolKeepsAnInstalledProgram() {
+        const QString folder = installOlderCatalogue();
+        const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
+        const QByteArray older = readAll(program);
+        const ToolRun run =
+            runTool({QStringLiteral("install"), m_packed, folder, QStringLiteral("--no-start")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QStringLiteral("kept: %1\nshortcut: %2\n")
+                                 .arg(program, desktopFile(QStringLiteral("kavrin.desktop"))));
+        QCOMPARE(readAll(program), older);
+        QVERIFY(processesOf(program).isEmpty());
+    }
+
     // A folder value the store holds as another type cannot be read: the entry's message 678.
     void unreadableFolderValueReportsTheDialogFailure() {
         kavrin::SettingsStore().writeInteger(settings::kFolderKey, settings::kFolderValue, 5);
