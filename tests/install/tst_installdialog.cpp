@@ -77,6 +77,10 @@ private slots:
         auto* drives = run.find<QComboBox>("dcbDriver");
         QVERIFY(drives->count() >= 1);
         QCOMPARE(drives->currentData().toString(), QStorageInfo(QDir::homePath()).rootPath());
+        // Choosing a volume opens its root in the folder list.
+        emit drives->activated(0);
+        QCOMPARE(run.folders()->directory(), QDir::cleanPath(drives->itemData(0).toString()));
+        QCOMPARE(run.folders()->selectedFolder(), run.folders()->directory());
 
         // The folder list shows the way down from the volume root and the open folder's subfolders.
         QDir(run.defaultFolder()).mkdir(QStringLiteral("sub"));

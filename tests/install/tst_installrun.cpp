@@ -133,6 +133,7 @@ private slots:
         const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
         Folders::recordFolder(folder + QLatin1String("//"));
         const QString download = newDownload();
+        writeFile(desktopFile(QStringLiteral("kavrin2009.exe")), "downloaded to the desktop");
         QProcess process;
         process.setWorkingDirectory(QFileInfo(download).absolutePath());
         process.start(download, {});
@@ -146,6 +147,8 @@ private slots:
         QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("atual2009.inf"))), kPackedInformation);
         QCOMPARE(processesOf(program).size(), 1);
         QCOMPARE(readAll(download), readAll(m_packed));
+        // The hand-over keeps a copy of the download on the desktop.
+        QVERIFY(QFile::exists(desktopFile(QStringLiteral("kavrin2009.exe"))));
         endProcessesOf(program);
     }
 
