@@ -111,7 +111,7 @@ Installation::Outcome Installation::install(const QString& folder, const Options
         outcome.error = QStringLiteral("No folder was given to install the catalogue into.");
         return outcome;
     }
-    const QString value = installfolder::folderValue(QFileInfo(folder).absoluteFilePath());
+    const QString value = installfolder::folderValue(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QString shownFolder = QDir::toNativeSeparators(value);
     std::optional<QString> previous;
     try {

@@ -171,8 +171,9 @@ private slots:
         Folders folders;
         kavrin::SettingsStore store;
         RecordingStarter starter;
-        const Installation::Outcome outcome = Installation(folders.download, store, starter)
-                                                  .install(folders.catalogue + QLatin1String("//"), {});
+        const Installation::Outcome outcome =
+            Installation(folders.download, store, starter)
+                .install(folders.downloads + QLatin1String("/../catalogue//"), {});
         QVERIFY(outcome.ok);
         QVERIFY(outcome.kept);
         QCOMPARE(readAll(folders.installedProgram), kOldProgram);
