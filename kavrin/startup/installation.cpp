@@ -17,7 +17,7 @@ namespace kavrin {
 const QString Installation::kInstalledProgram = QStringLiteral("kavrin.exe");
 const QString Installation::kProbeFile = QStringLiteral("kavrin.test");
 const QString Installation::kUpdateInformationFile = QStringLiteral("atual2009.inf");
-const QString Installation::kUnpackedArchiveName = QStringLiteral("kavrin");
+const QString Installation::kBareNameFile = QStringLiteral("kavrin");
 
 namespace {
 
@@ -97,7 +97,7 @@ Installation::Decision Installation::replaceInstalledCopy(const QString& install
     }
     // Without its update information the installed copy unpacks the new catalogue on its next start.
     QFile::remove(folder.filePath(kUpdateInformationFile));
-    QFile::remove(folder.filePath(kUnpackedArchiveName));
+    QFile::remove(folder.filePath(kBareNameFile));
     copy.place();
     m_starter.startProgram(installedProgram, {}, workingFolder);
     return {Mode::HandedOver, {}};

@@ -46,7 +46,7 @@ public:
     static const QString kInstalledProgram; // "kavrin.exe"
     static const QString kProbeFile;        // "kavrin.test"
     static const QString kUpdateInformationFile;
-    static const QString kUnpackedArchiveName; // "kavrin", left by older catalogues
+    static const QString kBareNameFile; // "kavrin" without extension, deleted with the program
 
     // programFilePath: the program file to install (the running one, or the one an administrator
     // names).
