@@ -1,7 +1,9 @@
 #include "catalogueforms.h"
 
+#include "common/processstarter.h"
 #include "fmdir.h"
 #include "fmmain.h"
+#include "kavrin/startup/exemod.h"
 #include "modal.h"
 
 namespace kavrin {
@@ -16,7 +18,10 @@ void CatalogueForms::createDataForm() {
 }
 
 StartupForms::InstallationMode CatalogueForms::createInstallDialog() {
-    m_installDialog = std::make_unique<TFmDir>();
+    m_installDialog =
+        std::make_unique<TFmDir>(TFmDir::Context{.programFilePath = m_dataFormContext.exe.programFilePath(),
+                                                 .messages = m_dataFormContext.messages,
+                                                 .starter = ProcessStarter::instance()});
     return m_installDialog->installationMode();
 }
 

@@ -1,0 +1,193 @@
+#include "installation.h"
+
+#include "cataloguesettings.h"
+#include "common/platform.h"
+#include "common/processstarter.h"
+#include "common/settingsstore.h"
+#include "installfolder.h"
+#include "programcopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+namespace kavrin {
+
+const QString Installation::kInstalledProgram = QStringLiteral("kavrin.exe");
+const QString Installation::kProbeFile = QStringLiteral("kavrin.test");
+const QString Installation::kUpdateInformationFile = QStringLiteral("atual2009.inf");
+const QString Installation::kBareNameFile = QStringLiteral("kavrin");
+
+namespace {
+
+void report(const Installation::Progress& progress, int value) {
+    if (progress)
+        progress(value);
+}
+
+// Deletes the installed program; false when it stays, as a running program does.
+bool deleteInstalledProgram(const QString& path) {
+    if (platform::deleteFile(path) || !QFileInfo::exists(path))
+        return true;
+    if (platform::isReadOnly(path)) {
+        platform::clearReadOnly(path);
+        return platform::deleteFile(path) || !QFileInfo::exists(path);
+    }
+    return false;
+}
+
+} // namespace
+
+Installation::Installation(QString programFilePath, SettingsStore& settings, ProcessStarter& starter)
+    : m_programFilePath(std::move(programFilePath))
+    , m_settings(settings)
+    , m_starter(starter) {}
+
+QString Installation::programFolder() const {
+    return QFileInfo(m_programFilePath).absolutePath();
+}
+
+bool Installation::programFolderWritable() const {
+    QFile probe(QDir(programFolder()).filePath(kProbeFile));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    probe.close();
+    return probe.remove();
+}
+
+Installation::Decision Installation::decide() {
+    // A copy that cannot write where it stands (a read-only medium, a protected folder) always
+    // asks for a folder, even when an installation exists.
+    if (!programFolderWritable())
+        return {Mode::Install, {}};
+    const QString installed =
+        m_settings.readString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue)
+            .value_or(QString());
+    if (installed.isEmpty() || !QFileInfo(installed).isDir() ||
+        !QFileInfo(QDir(installed).filePath(kInstalledProgram)).isFile())
+        return {Mode::Install, {}};
+    if (installfolder::sameFolder(programFolder(), installed))
+        return {Mode::Run, {}};
+    return replaceInstalledCopy(installed);
+}
+
+Installation::Decision Installation::replaceInstalledCopy(const QString& installedFolder) {
+    const QDir folder(installedFolder);
+    const QString installedProgram = folder.filePath(kInstalledProgram);
+    const QString workingFolder = installfolder::folderValue(installedFolder);
+
+    // The new program goes in beside the old one first: a copy that fails changes nothing.
+    ProgramCopy copy;
+    if (!copy.prepare(m_programFilePath, installedProgram)) {
+        m_starter.startProgram(installedProgram, {}, workingFolder);
+        return {Mode::HandedOver,
+                QStringLiteral("The new catalogue could not be copied into %1 (%2). The installed catalogue "
+                               "starts unchanged.")
+                    .arg(QDir::toNativeSeparators(workingFolder), copy.error())};
+    }
+    // A running catalogue's program cannot be deleted: replacing its files under it would start
+    // the old program and drop the new one, so nothing is changed and the user is told.
+    if (!deleteInstalledProgram(installedProgram)) {
+        copy.discard();
+        return {Mode::HandedOver,
+                QStringLiteral("The Kavrin catalogue installed in %1 is running. Close it, then start this "
+                               "program again to install the new catalogue.")
+                    .arg(QDir::toNativeSeparators(workingFolder))};
+    }
+    // Without its update information the installed copy unpacks the new catalogue on its next start.
+    QFile::remove(folder.filePath(kUpdateInformationFile));
+    QFile::remove(folder.filePath(kBareNameFile));
+    copy.place();
+    m_starter.startProgram(installedProgram, {}, workingFolder);
+    return {Mode::HandedOver, {}};
+}
+
+Installation::Outcome Installation::install(const QString& folder, const Options& options,
+                                            const Progress& progress) {
+    Outcome outcome;
+    // An empty text would otherwise name the current folder, or the root once a separator is added.
+    if (folder.trimmed().isEmpty()) {
+        outcome.error = QStringLiteral("No folder was given to install the catalogue into.");
+        return outcome;
+    }
+    const QString value = installfolder::folderValue(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QString shownFolder = QDir::toNativeSeparators(value);
+    std::optional<QString> previous;
+    try {
+        previous = m_settings.readString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue);
+    } catch (const SettingsTypeError&) {
+    }
+    try {
+        m_settings.writeString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue, value);
+    } catch (const SettingsError& error) {
+        outcome.error = QString::fromLocal8Bit(error.what());
+        return outcome;
+    }
+    report(progress, 1);
+    // Without a program in the new folder, the installation recorded before stays the one.
+    const auto restorePrevious = [&] {
+        try {
+            if (previous)
+                m_settings.writeString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue,
+                                       *previous);
+            else
+                m_settings.deleteValue(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue);
+        } catch (const SettingsError&) {
+        }
+    };
+
+    outcome.program = QDir(value).filePath(kInstalledProgram);
+    if (!QDir().mkpath(value)) {
+        restorePrevious();
+        outcome.error = QStringLiteral("The folder %1 cannot be created.").arg(shownFolder);
+        return outcome;
+    }
+    ProgramCopy copy;
+    const ProgramCopy::Result copied = copy.copy(m_programFilePath, outcome.program);
+    if (copied == ProgramCopy::Result::Failed) {
+        restorePrevious();
+        outcome.error =
+            QStringLiteral("The catalogue could not be copied into %1. %2").arg(shownFolder, copy.error());
+        return outcome;
+    }
+    outcome.kept = copied == ProgramCopy::Result::TargetExists;
+    report(progress, 2);
+
+    if (options.shortcut) {
+        const QString link = QDir(platform::desktopFolder()).filePath(shortcutName());
+        outcome.shortcut = platform::writeShortcut(link, outcome.program, value,
+                                                   QDir(value).filePath(QStringLiteral("kavrin.ico")));
+        outcome.shortcutFailed = outcome.shortcut.isEmpty();
+    }
+
+    if (options.start) {
+        outcome.started = m_starter.startProgram(outcome.program, {}, value);
+        if (!outcome.started) {
+            outcome.error = QStringLiteral("The installed catalogue %1 could not be started.")
+                                .arg(QDir::toNativeSeparators(outcome.program));
+            return outcome;
+        }
+    }
+    report(progress, kProgressMaximum);
+    outcome.ok = true;
+    return outcome;
+}
+
+QString Installation::prepareDefaultFolder() {
+    const QString folder = installfolder::defaultFolder();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString Installation::shortcutName() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Kavrin");
+#else
+    // Named as the installed copy names its own launcher, so that its first start replaces this
+    // one instead of adding a second icon (Windows names ignore case and need no such care).
+    return QStringLiteral("kavrin");
+#endif
+}
+
+} // namespace kavrin

@@ -1,0 +1,121 @@
+// The installation dialog for real: a downloaded copy of the packed program shows it on a virtual
+// X display, a click on OK installs into the proposed folder and starts the installed copy, which
+// unpacks its catalogue, and the downloaded copy ends.
+#include "installfixture.h"
+#include "packedprogram.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace installtest;
+
+namespace {
+
+QString run(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The visible window of that process with the given width, empty until it shows.
+QString windowOf(qint64 processId, int width, const QProcessEnvironment& environment) {
+    const QStringList windows = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"), QString::number(processId)},
+                                    environment)
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& candidate : windows) {
+        const QString geometry =
+            run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), candidate}, environment);
+        if (geometry.contains(QStringLiteral("WIDTH=%1\n").arg(width)))
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestInstallDialogXvfb : public QObject {
+    Q_OBJECT
+
+    QProcess m_display;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir m_work;
+
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QFAIL("Xvfb and xdotool are needed (scripts/setup installs them)");
+        // The server picks a free display number itself and tells it on its standard output.
+        m_display.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+        QVERIFY(m_display.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 10000);
+        const QString display = QLatin1Char(':') + QString::fromLatin1(m_display.readLine()).trimmed();
+        m_environment.insert(QStringLiteral("DISPLAY"), display);
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+
+    void cleanupTestCase() {
+        m_display.terminate();
+        m_display.waitForFinished();
+    }
+
+    void okInstallsIntoTheProposedFolderAndStartsTheInstalledCopy() {
+        const QString packed = packProgram(m_work.path());
+        QVERIFY(!packed.isEmpty());
+        const QString downloads = m_work.filePath(QStringLiteral("downloads"));
+        QDir().mkpath(downloads);
+        const QString download = QDir(downloads).filePath(QStringLiteral("kavrin2009.exe"));
+        QVERIFY(QFile::copy(packed, download));
+        Folders::resetStore();
+        kavrin::SettingsStore store;
+        store.writeInteger(settings::kLanguageKey, settings::kLanguageValue, 2);
+        store.writeInteger(settings::kMarketKey, settings::kMarketValue, 2);
+
+        QProcess downloaded;
+        downloaded.setProcessEnvironment(m_environment);
+        downloaded.setWorkingDirectory(downloads);
+        downloaded.start(download, {});
+        QVERIFY(downloaded.waitForStarted());
+
+        // The dialog is the process's window of 293 pixels wide.
+        QString window;
+        QElapsedTimer timer;
+        timer.start();
+        while (window.isEmpty() && timer.elapsed() < 60000) {
+            window = windowOf(downloaded.processId(), 293, m_environment);
+            if (window.isEmpty())
+                QTest::qWait(100);
+        }
+        QVERIFY2(!window.isEmpty(), "the installation dialog did not appear");
+
+        // OK: left 126, top 222, 75 x 25.
+        run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("163"),
+             QStringLiteral("234"), QStringLiteral("click"), QStringLiteral("1")},
+            m_environment);
+        QVERIFY(downloaded.waitForFinished(60000));
+
+        const QString folder = QDir::home().filePath(QStringLiteral("kavrin"));
+        const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
+        QCOMPARE(Folders::recordedFolder(), std::optional<QString>(folder + QLatin1Char('/')));
+        QCOMPARE(readAll(program), readAll(packed));
+        QVERIFY(QFile::exists(
+            QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop"))));
+        QVERIFY(catalogueReady(folder + QLatin1Char('/')));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("atual2009.inf"))), kPackedInformation);
+        QCOMPARE(processesOf(program).size(), 1);
+        endProcessesOf(program);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstallDialogXvfb)
+#include "tst_installdialogxvfb.moc"
