@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -483,6 +484,8 @@ void TestFmConsCdFr::drawingIsSharpAtAnyPixelDensity() {
     QVERIFY2(toSharp < 0.01, qPrintable(QString::number(toSharp)));
     QVERIFY2(toEnlarged > 2 * toSharp, qPrintable(QString::number(toEnlarged)));
 
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("Cannot open file.*no/such/picture")));
     picture.setResource(QStringLiteral(":/no/such/picture.svg"));
     QVERIFY(!picture.hasPicture());
 }
