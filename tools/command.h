@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,9 @@ struct Command {
     const char* usage;
     std::function<int(const QStringList& arguments)> run;
     bool needsGui = false;
+    // Commands that may build real windows create their own application object (a QApplication
+    // when they do); it runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+    std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)> createApplication = {};
 };
 
 // All registered subcommands, sorted by name.

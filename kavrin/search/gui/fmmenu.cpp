@@ -793,10 +793,7 @@ void TFmMenu::wwDBGrid1DblClick() {
     if (!m_logic->CanOpenSheet())
         return;
     const QString productCode = m_logic->SelectedProductCode();
-    // A heading line with another heading under it has no part: no sheet then.
-    if (productCode.isEmpty())
-        return;
-    // The technical sheet comes with its own screen; until then the hook may be empty.
+    // The empty code of a line without a part goes on as well: the sheet tells the user.
     if (m_context.openTechnicalSheet)
         m_context.openTechnicalSheet(productCode);
 }

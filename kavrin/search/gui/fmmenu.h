@@ -53,6 +53,8 @@ struct SearchScreenContext {
     // nothing (yet).
     std::function<void(int mode)> openReportSelection; // 1 application catalogue, 3 measures
     std::function<void()> printResults;                // the print label and its icon
+    // The double click and Enter on the grid: the line's product code, empty for a line without
+    // a part (a heading with another heading under it).
     std::function<void(const QString& productCode)> openTechnicalSheet;
 };
 

@@ -1,11 +1,21 @@
 #include "searchscreen.h"
 
+#include "common/platform.h"
 #include "fmmain.h"
 #include "kavrin/search/gui/fmmenu.h"
+#include "kavrin/search/gui/technicalsheets.h"
+
+#include <QFile>
 
 namespace kavrin {
 
 std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
+    // The sheets read the technical table of the running program's folder; they go with the
+    // search screen, which holds the opener through its hook.
+    auto sheets = std::make_shared<search::TechnicalSheets>(search::TechnicalSheets::Context{
+        .programFolder =
+            [] { return std::filesystem::path(QFile::encodeName(platform::programFolder()).toStdString()); },
+        .languageNumber = [&dataForm] { return dataForm.languageNumber(); }});
     search::SearchScreenContext context{
         .tables = dataForm.tables(),
         .runSettings =
@@ -20,8 +30,10 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
         // Wired by the reports and the technical sheet.
         .openReportSelection = {},
         .printResults = {},
-        .openTechnicalSheet = {}};
-    return std::make_unique<search::TFmMenu>(std::move(context));
+        .openTechnicalSheet = [sheets](const QString& productCode) { sheets->Open(productCode); }};
+    auto screen = std::make_unique<search::TFmMenu>(std::move(context));
+    sheets->setSearchScreen(screen.get());
+    return screen;
 }
 
 } // namespace kavrin
