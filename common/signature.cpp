@@ -7,8 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sodium.h>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <stdexcept>
 
 namespace kavrin::signature {
@@ -52,14 +59,13 @@ PublicKeys parsePublicKeys(const QString& text) {
         const bool ascii = key == QString::fromLatin1(key.toLatin1());
         if (!ascii || !decoded || (*decoded).size() != kPublicKeyBytes) {
             result.keys.clear();
-            result.error =
-                !ascii || !decoded
-                    ? QStringLiteral("public key %1 (\"%2\") is not valid base64").arg(position).arg(key)
-                    : QStringLiteral("public key %1 (\"%2\") holds %3 bytes instead of %4")
-                          .arg(position)
-                          .arg(key)
-                          .arg((*decoded).size())
-                          .arg(kPublicKeyBytes);
+            // The text is not quoted: a secret key pasted by mistake must not reach a log.
+            result.error = !ascii || !decoded
+                               ? QStringLiteral("public key %1 of the list is not valid base64").arg(position)
+                               : QStringLiteral("public key %1 of the list holds %2 bytes instead of %3")
+                                     .arg(position)
+                                     .arg((*decoded).size())
+                                     .arg(kPublicKeyBytes);
             return result;
         }
         PublicKey publicKey{};
@@ -226,6 +232,61 @@ QByteArray signFile(const QString& filePath, const QByteArray& secretKey, QStrin
         return {};
     }
     return signBytes(data, secretKey);
+}
+
+bool writeSecretKeyFile(const QString& path, const QByteArray& secretKey, QString* error) {
+    QByteArray text = secretKey.toBase64() + '\n';
+    bool written = false;
+    QString reason;
+#ifdef Q_OS_WIN
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        written = file.write(text) == text.size() && file.flush();
+        file.close();
+    }
+    reason = file.errorString();
+#else
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        written = ::write(fd, text.constData(), std::size_t(text.size())) == text.size() && ::fsync(fd) == 0;
+        if (!written)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        if (!written)
+            ::unlink(name.constData());
+    } else {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+#endif
+    wipe(text);
+    if (!written && error)
+        *error = QStringLiteral("cannot create the secret key file \"%1\": %2").arg(nativePath(path), reason);
+    return written;
+}
+
+QByteArray readSecretKeyFile(const QString& path, QString* error) {
+    const auto failWith = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("secret key file \"%1\": %2").arg(nativePath(path), reason);
+        return QByteArray();
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(file.errorString());
+    QByteArray text = file.read(1024).trimmed();
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    wipe(text);
+    if (!decoded)
+        return failWith(QStringLiteral("not a secret key (one line of base64 expected)"));
+    QByteArray secretKey = std::move(*decoded);
+    QString reason;
+    if (!isValidSecretKey(secretKey, &reason)) {
+        wipe(secretKey);
+        return failWith(reason);
+    }
+    return secretKey;
 }
 
 void wipe(QByteArray& bytes) {

@@ -66,6 +66,10 @@ QByteArray publicKeyOf(const QByteArray& secretKey);
 QByteArray signBytes(const QByteArray& data, const QByteArray& secretKey);
 // Signs a whole file; empty result and error set when it cannot be read.
 QByteArray signFile(const QString& filePath, const QByteArray& secretKey, QString* error);
+// A secret key file holds one line, the key in base64. It is created exclusively (an existing
+// file is never overwritten) and readable by its owner only. Errors never quote the key.
+bool writeSecretKeyFile(const QString& path, const QByteArray& secretKey, QString* error);
+QByteArray readSecretKeyFile(const QString& path, QString* error);
 // Overwrites a buffer that held secret bytes.
 void wipe(QByteArray& bytes);
 

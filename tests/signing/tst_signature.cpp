@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("only separators")
             << program << 0 << " ; ;" << QByteArray() << -1 << "no public key for updates is configured";
         QTest::newRow("bad base64") << program << 0 << "A;k3y!" << QByteArray() << -1
-                                    << "public key 2 (\"k3y!\") is not valid base64";
+                                    << "public key 2 of the list is not valid base64";
         QTest::newRow("key of 16 bytes") << program << 0 << "AAAAAAAAAAAAAAAAAAAAAA==;A" << QByteArray() << -1
                                          << "holds 16 bytes instead of 32";
         QTest::newRow("short signature") << program << 0 << "A" << QByteArray("short") << -1
