@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #ifdef Q_OS_WIN
+#include <iterator>
 #include <windows.h>
 #else
 #include <csignal>
