@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -181,6 +182,41 @@ private slots:
         case Replacement::Outcome::CannotPutInPlace:
             QFAIL(qPrintable(result.error));
         }
+    }
+
+    // A real catalogue process holding its file, with a leftover "kavrinold": the file can only be
+    // deleted once the process has ended on the quit request.
+    void runningCatalogueEndsOnTheQuitRequest() {
+        const QString program = path(kProgramFile);
+        QVERIFY(QFile::copy(QStringLiteral(KAVRIN_LOCK_HOLDER), program));
+        writeFile(path(kOldProgramFile), "older program");
+        const QByteArray newProgram(3000, 'N');
+        writeFile(path(kDownloadedProgramFile), newProgram);
+        writeFile(path(kDownloadedProgramFile + QStringLiteral(".sig")),
+                  signature::signBytes(newProgram, m_maker.secretKey));
+        QProcess catalogue;
+        catalogue.start(program, {});
+        QVERIFY(catalogue.waitForStarted(60000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!catalogue.canReadLine() && waited.elapsed() < 60000)
+            catalogue.waitForReadyRead(1000);
+        QCOMPARE(catalogue.readLine(), QByteArray("locked\n"));
+
+        const qint64 id = catalogue.processId();
+        int quits = 0;
+        SystemClock clock;
+        RecordingStarter starter;
+        const Replacement result = replaceProgram(
+            m_dir->path(), signature::parsePublicKeys(signature::toBase64(m_maker.publicKey)),
+            [&] { quits += requestCatalogueQuit(id, m_dir->path()) ? 1 : 0; }, clock, starter);
+        QVERIFY2(result.outcome == Replacement::Outcome::Replaced, qPrintable(result.error));
+        QVERIFY(quits >= 1);
+        // The replacement's pauses handle events: the process may be reaped already.
+        QVERIFY(catalogue.state() == QProcess::NotRunning || catalogue.waitForFinished(60000));
+        QCOMPARE(catalogue.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(readAll(program), newProgram);
+        QCOMPARE(readAll(path(kOldProgramFile)), QByteArray("older program"));
     }
 
     void catalogueId_data() {
