@@ -235,7 +235,8 @@ QByteArray signFile(const QString& filePath, const QByteArray& secretKey, QStrin
 }
 
 bool writeSecretKeyFile(const QString& path, const QByteArray& secretKey, QString* error) {
-    QByteArray text = secretKey.toBase64() + '\n';
+    QByteArray text = secretKey.toBase64();
+    text.append('\n');
     bool written = false;
     QString reason;
 #ifdef Q_OS_WIN
@@ -275,8 +276,10 @@ QByteArray readSecretKeyFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failWith(file.errorString());
-    QByteArray text = file.read(1024).trimmed();
+    QByteArray raw = file.read(1024);
+    QByteArray text = raw.trimmed();
     auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    wipe(raw);
     wipe(text);
     if (!decoded)
         return failWith(QStringLiteral("not a secret key (one line of base64 expected)"));
