@@ -182,6 +182,22 @@ private slots:
         QCOMPARE(readAll(inFolder(kTable)), QByteArray(20000, 't'));
     }
 
+    void programDownloadCutThenResumed() {
+        serve(kServerInfoPath, "01/10/2009\r\n18/06/2014\r\n2.12\r\n");
+        const QByteArray program(2600000, 'P');
+        serve(kProgramPath, program);
+        FolderHost host(m_server);
+        host.cutOnce[kProgramPath] = 1000000;
+        QCOMPARE(int(check(host).kind), int(CheckOutcome::Kind::ProgramDownloadFailed));
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(!QFileInfo::exists(inFolder(kDownloadedProgramFile)));
+        // The part received stays under its partial name, so the next check goes on from there.
+        QCOMPARE(QFileInfo(inFolder(kDownloadedProgramFile + kPartialSuffix)).size(), qint64(1000000));
+
+        QCOMPARE(int(check(host).kind), int(CheckOutcome::Kind::ProgramDownloaded));
+        QCOMPARE(readAll(inFolder(kDownloadedProgramFile)), program);
+    }
+
     void programDownload_data() {
         QTest::addColumn<QByteArray>("firstLine");
         QTest::addColumn<int>("programSize");
