@@ -20,7 +20,9 @@ const QString kUpdateKey = QStringLiteral("Software\\kavrin\\update");
 const QString kDataValue = QStringLiteral("data");
 
 CheckOutcome failed(const QString& error) {
-    return {CheckOutcome::Kind::Failed, error};
+    // The error box never comes up empty, whatever a request reported.
+    return {CheckOutcome::Kind::Failed,
+            error.isEmpty() ? QStringLiteral("The request to the server failed.") : error};
 }
 
 // Fetches a file and its signature under the download's partial names.
@@ -39,11 +41,16 @@ CheckOutcome downloadProgram(const QDir& dir, JobHost& host, SettingsStore& stor
     const bool fetched = fetchSigned(host, dir, download, &error);
     host.setReadTimeout(kReadTimeoutMs);
     // A cut download stays under its partial name, so the next check can go on from its end.
-    const bool accepted = fetched && acceptDownload(dir.path(), download, keys).ok;
+    bool accepted = false;
+    if (fetched) {
+        const Acceptance acceptance = acceptDownload(dir.path(), download, keys);
+        accepted = acceptance.ok;
+        error = acceptance.error;
+    }
     if (!accepted) {
         host.showInformation(texts::kDownloadFailed, texts::kApplicationTitle);
         host.finishProgress();
-        return {CheckOutcome::Kind::ProgramDownloadFailed, {}};
+        return {CheckOutcome::Kind::ProgramDownloadFailed, error};
     }
 
     host.setStatus(texts::kConnectingServer + host.serverHostName());

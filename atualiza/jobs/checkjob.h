@@ -21,7 +21,7 @@ struct CheckOutcome {
         Failed,                // `error` goes to the standard error box
     };
     Kind kind = Kind::Failed;
-    QString error;
+    QString error; // for Failed; for ProgramDownloadFailed the reason behind the message
 };
 
 struct CheckSettings {

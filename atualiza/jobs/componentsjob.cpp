@@ -28,7 +28,7 @@ void fetchInstaller(JobHost& host, const QDir& dir, const QString& installer, co
     host.setReadTimeout(kReadTimeoutMs);
     if (!fetched) {
         discardDownload(dir.path(), download);
-        throw FetchError{error};
+        throw FetchError{error.isEmpty() ? QStringLiteral("The request to the server failed.") : error};
     }
 }
 
