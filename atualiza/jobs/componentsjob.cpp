@@ -1,0 +1,66 @@
+#include "componentsjob.h"
+
+#include "downloadacceptance.h"
+#include "jobtexts.h"
+#include "osclass.h"
+#include "runandwait.h"
+#include "updatedecision.h"
+#include "updatefiles.h"
+
+#include <QDir>
+
+namespace kavrin::update {
+
+namespace {
+
+struct FetchError {
+    QString message;
+};
+
+void fetchInstaller(JobHost& host, const QDir& dir, const QString& installer, const QString& status) {
+    const Download download = installerDownload(installer);
+    host.setReadTimeout(0);
+    host.setStatus(status);
+    QString error;
+    const bool fetched =
+        host.fetch(download.serverPath, dir.filePath(download.partialFile), false, &error) &&
+        host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false, &error);
+    host.setReadTimeout(kReadTimeoutMs);
+    if (!fetched) {
+        discardDownload(dir.path(), download);
+        throw FetchError{error.isEmpty() ? QStringLiteral("The request to the server failed.") : error};
+    }
+}
+
+} // namespace
+
+ComponentsOutcome runComponentsJob(const QString& folder, JobHost& host, const signature::PublicKeys& keys,
+                                   int osClass, const InstallerRunner& run) {
+    const QDir dir(folder);
+    const InstallerRunner runner = run ? run : InstallerRunner(RunAndWait);
+    ComponentsOutcome outcome;
+    // Only an authentic installer is run; one that fails is deleted and the job goes on.
+    const auto runIfAuthentic = [&](const QString& installer) {
+        if (acceptDownload(folder, installerDownload(installer), keys).ok) {
+            runner(folder, installer);
+            outcome.ran << installer;
+        } else {
+            outcome.refused << installer;
+        }
+    };
+    try {
+        fetchInstaller(host, dir, kDataAccessInstaller, texts::kDownloadingMdac);
+        const QString dcom = dcomInstallerFor(osClass);
+        if (!dcom.isEmpty()) {
+            fetchInstaller(host, dir, dcom, texts::kDownloadingDcom);
+            runIfAuthentic(dcom);
+        }
+        runIfAuthentic(kDataAccessInstaller);
+    } catch (const FetchError& error) {
+        outcome.message = texts::kComponentsFailed + QStringLiteral("\n\n") + texts::kSystemMessage +
+                          QLatin1Char('\n') + error.message;
+    }
+    return outcome;
+}
+
+} // namespace kavrin::update

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "clock.h"
+
+#include <QString>
+
+namespace kavrin::update {
+
+// What the jobs need of the updater's window and HTTP client. The window implements it; tests
+// implement it over a folder of files.
+class JobHost {
+public:
+    virtual ~JobHost() = default;
+
+    // The message panel of the status bar.
+    virtual void setStatus(const QString& text) = 0;
+    // The host name of the maker's web server, as the status texts show it.
+    virtual QString serverHostName() const = 0;
+    // Requests a path of the maker's web server into a file. With `resume` the client may go on
+    // from the end of an existing file with a range request; otherwise the file is emptied first.
+    // False, with the reason, when the request fails; the file may then hold part of the answer.
+    virtual bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) = 0;
+    // The same towards the report server.
+    virtual bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) = 0;
+    // The client's read time-out; 0 is none.
+    virtual void setReadTimeout(int milliseconds) = 0;
+    // A message box with the information icon.
+    virtual void showInformation(const QString& text, const QString& title) = 0;
+    // The gauge to 100 and the button to "Fechar".
+    virtual void finishProgress() = 0;
+    virtual Clock& clock() = 0;
+};
+
+} // namespace kavrin::update

@@ -1,0 +1,43 @@
+#include "updatedecision.h"
+
+#include "common/signature.h"
+#include "updatefiles.h"
+
+namespace kavrin::update {
+
+namespace {
+Download download(const QString& serverPath, const QString& file, qint64 minimumSize = 0) {
+    return {serverPath,
+            serverPath + signature::kSignatureSuffix,
+            file,
+            file + kPartialSuffix,
+            file + kPartialSuffix + signature::kSignatureSuffix,
+            minimumSize};
+}
+} // namespace
+
+UpdateAction decideUpdate(const UpdateInfo& catalogue, const UpdateInfo& server) {
+    if (catalogue.programStamp != server.programStamp)
+        return UpdateAction::DownloadProgram;
+    if (catalogue.dataStamp != server.dataStamp)
+        return UpdateAction::DownloadData;
+    return UpdateAction::None;
+}
+
+Download programDownload() {
+    return download(kProgramPath, kDownloadedProgramFile, kMinimumProgramSize);
+}
+
+Download dataDownload() {
+    return download(kDataArchivePath, kDataArchiveFile);
+}
+
+Download installerDownload(const QString& installer) {
+    return download(installerPath(installer), installer);
+}
+
+bool isCompleteProgramSize(qint64 size) {
+    return size >= kMinimumProgramSize;
+}
+
+} // namespace kavrin::update

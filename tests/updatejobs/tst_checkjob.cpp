@@ -1,0 +1,373 @@
+// Check mode's and components mode's jobs against a server folder, through a host that stands in
+// for the window and the HTTP client; pauses run on a fake clock.
+#include "atualiza/jobs/checkjob.h"
+#include "atualiza/jobs/componentsjob.h"
+#include "atualiza/jobs/datainstall.h"
+#include "atualiza/jobs/jobtexts.h"
+#include "atualiza/jobs/updatefiles.h"
+#include "common/settingsstore.h"
+#include "tests/support/testfiles.h"
+#include "zipfixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <map>
+
+using namespace kavrin;
+using namespace kavrin::update;
+using kavrin::testsupport::readAll;
+using kavrin::testsupport::writeFile;
+
+namespace {
+
+class FakeClock : public Clock {
+public:
+    qint64 nowMs() const override { return now; }
+    void pauseMs(int milliseconds) override { now += milliseconds; }
+    qint64 now = 0;
+};
+
+// Serves the files of a folder as the maker's web server would.
+class FolderHost : public JobHost {
+public:
+    explicit FolderHost(QString serverFolder) : m_server(std::move(serverFolder)) {}
+
+    void setStatus(const QString& text) override { statuses << text; }
+    QString serverHostName() const override { return QStringLiteral("127.0.0.1"); }
+    bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) override {
+        requests << serverPath;
+        QFile source(m_server + serverPath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("Error downloading %1 - Not Found").arg(serverPath);
+            return false;
+        }
+        QByteArray bytes = source.readAll();
+        QFile target(filePath);
+        const qint64 have = resume && target.exists() ? target.size() : 0;
+        if (!target.open(have > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        bytes = bytes.mid(have);
+        // A connection cut half-way through the answer.
+        const auto cut = cutOnce.find(serverPath);
+        if (cut != cutOnce.end()) {
+            target.write(bytes.left(cut->second));
+            cutOnce.erase(cut);
+            *error = QStringLiteral("Connection closed gracefully.");
+            return false;
+        }
+        return target.write(bytes) == bytes.size();
+    }
+    bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) override {
+        reports << pathAndQuery;
+        if (reportFails) {
+            *error = QStringLiteral("Socket Error # 10061 Connection refused.");
+            return false;
+        }
+        writeFile(filePath, "OK");
+        return true;
+    }
+    void setReadTimeout(int milliseconds) override { timeouts << milliseconds; }
+    void showInformation(const QString& text, const QString& title) override {
+        messages << title + u'|' + text;
+    }
+    void finishProgress() override { ++finished; }
+    Clock& clock() override { return fakeClock; }
+
+    QStringList statuses, requests, reports, messages;
+    QList<int> timeouts;
+    std::map<QString, qint64> cutOnce; // server path -> bytes sent before the connection drops
+    bool reportFails = false;
+    int finished = 0;
+    FakeClock fakeClock;
+
+private:
+    QString m_server;
+};
+
+const QByteArray kCatalogueInfo = "30/09/2009\r\n18/06/2014\r\n2.11\r\n";
+const QString kTable = QStringLiteral("72e480558308e4b1c3db175b79c5cc80");
+
+} // namespace
+
+class TestCheckJob : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder, m_server;
+    signature::KeyPair m_maker;
+    signature::PublicKeys m_keys;
+
+    // Puts a file on the server, signed by the maker unless told otherwise.
+    void serve(const QString& serverPath, const QByteArray& bytes, const QByteArray& signedBytes = {}) {
+        QDir().mkpath(QFileInfo(m_server + serverPath).path());
+        writeFile(m_server + serverPath, bytes);
+        writeFile(m_server + serverPath + QStringLiteral(".sig"),
+                  signature::signBytes(signedBytes.isNull() ? bytes : signedBytes, m_maker.secretKey));
+    }
+    QString inFolder(const QString& name) const { return QDir(m_folder).filePath(name); }
+
+    CheckOutcome check(FolderHost& host) {
+        SettingsStore store;
+        CheckSettings settings;
+        settings.today = QDate(2026, 12, 15);
+        return runCheckJob(m_folder, host, store, m_keys, settings);
+    }
+
+private slots:
+    void initTestCase() {
+        m_maker = signature::generateKeyPair();
+        m_keys = signature::parsePublicKeys(signature::toBase64(m_maker.publicKey));
+    }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->filePath(QStringLiteral("catalogue"));
+        m_server = m_dir->filePath(QStringLiteral("www"));
+        QDir().mkpath(m_folder);
+        writeFile(inFolder(kCatalogueInfoFile), kCatalogueInfo);
+        writeFile(inFolder(kTable), "old table");
+        writeFile(inFolder(kProgramFile), "old program");
+        SettingsStore().deleteValue(QStringLiteral("Software\\kavrin\\update"), QStringLiteral("data"));
+    }
+
+    void equalStamps() {
+        serve(kServerInfoPath, kCatalogueInfo);
+        FolderHost host(m_server);
+        const CheckOutcome outcome = check(host);
+        QCOMPARE(int(outcome.kind), int(CheckOutcome::Kind::UpToDate));
+        QCOMPARE(host.requests, QStringList{kServerInfoPath});
+        QVERIFY(!QFileInfo::exists(inFolder(kServerInfoFile)));
+        QCOMPARE(host.statuses.last(), texts::kDone);
+        QCOMPARE(host.statuses.first(), QStringLiteral("Connecting server 127.0.0.1"));
+        QCOMPARE(host.finished, 1);
+        QCOMPARE(host.fakeClock.now, qint64(0));
+    }
+
+    void dataUpdate() {
+        const QByteArray serverInfo = "30/09/2009\r\n01/01/2015\r\n2.12\r\n";
+        serve(kServerInfoPath, serverInfo);
+        serve(kDataArchivePath, readAll(testsupport::writeZip(m_dir->filePath(QStringLiteral("data.zip")),
+                                                              {{kTable.toUtf8(), "new table"}})));
+        FolderHost host(m_server);
+        const CheckOutcome outcome = check(host);
+        QVERIFY2(outcome.kind == CheckOutcome::Kind::DataInstalled, qPrintable(outcome.error));
+        QCOMPARE(readAll(inFolder(kCatalogueInfoFile)), serverInfo);
+        QCOMPARE(readAll(inFolder(kTable)), QByteArray("new table"));
+        QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                 QStringList({kTable, kCatalogueInfoFile, kProgramFile}));
+        QCOMPARE(host.statuses.last(), texts::kDone);
+        QVERIFY(host.statuses.contains(texts::kDownloadingUpdates));
+        QCOMPARE(host.fakeClock.now, qint64(3 * kDataPauseMs));
+        QVERIFY(host.timeouts.startsWith(0));
+        QVERIFY(host.reports.isEmpty());
+    }
+
+    void dataDownloadCutThenResumed() {
+        serve(kServerInfoPath, "30/09/2009\r\n01/01/2015\r\n2.12\r\n");
+        const QByteArray archive = readAll(testsupport::writeZip(
+            m_dir->filePath(QStringLiteral("data.zip")), {{kTable.toUtf8(), QByteArray(20000, 't')}}));
+        serve(kDataArchivePath, archive);
+        FolderHost host(m_server);
+        host.cutOnce[kDataArchivePath] = archive.size() / 2;
+        const CheckOutcome first = check(host);
+        QCOMPARE(int(first.kind), int(CheckOutcome::Kind::Failed));
+        QVERIFY2(first.error.contains(QStringLiteral("closed")), qPrintable(first.error));
+        QCOMPARE(readAll(inFolder(kCatalogueInfoFile)), kCatalogueInfo);
+        QCOMPARE(QFileInfo(inFolder(kDataArchiveFile + kPartialSuffix)).size(), archive.size() / 2);
+
+        const CheckOutcome second = check(host);
+        QVERIFY2(second.kind == CheckOutcome::Kind::DataInstalled, qPrintable(second.error));
+        QCOMPARE(readAll(inFolder(kTable)), QByteArray(20000, 't'));
+    }
+
+    void programDownloadCutThenResumed() {
+        serve(kServerInfoPath, "01/10/2009\r\n18/06/2014\r\n2.12\r\n");
+        const QByteArray program(2600000, 'P');
+        serve(kProgramPath, program);
+        FolderHost host(m_server);
+        host.cutOnce[kProgramPath] = 1000000;
+        QCOMPARE(int(check(host).kind), int(CheckOutcome::Kind::ProgramDownloadFailed));
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(!QFileInfo::exists(inFolder(kDownloadedProgramFile)));
+        // The part received stays under its partial name, so the next check goes on from there.
+        QCOMPARE(QFileInfo(inFolder(kDownloadedProgramFile + kPartialSuffix)).size(), qint64(1000000));
+
+        QCOMPARE(int(check(host).kind), int(CheckOutcome::Kind::ProgramDownloaded));
+        QCOMPARE(readAll(inFolder(kDownloadedProgramFile)), program);
+    }
+
+    void programDownload_data() {
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::addColumn<int>("programSize");
+        QTest::addColumn<bool>("tampered");
+        QTest::addColumn<bool>("reportFails");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("first line with a trailing blank")
+            << QByteArray("30/09/2009 ") << 2500000 << false << false
+            << int(CheckOutcome::Kind::ProgramDownloaded);
+        QTest::newRow("2,499,999 bytes") << QByteArray("01/10/2009") << 2499999 << false << false
+                                         << int(CheckOutcome::Kind::ProgramDownloadFailed);
+        QTest::newRow("tampered program") << QByteArray("01/10/2009") << 2600000 << true << false
+                                          << int(CheckOutcome::Kind::ProgramDownloadFailed);
+        QTest::newRow("failing version report")
+            << QByteArray("01/10/2009") << 2500000 << false << true << int(CheckOutcome::Kind::Failed);
+    }
+
+    void programDownload() {
+        QFETCH(QByteArray, firstLine);
+        QFETCH(int, programSize);
+        QFETCH(bool, tampered);
+        QFETCH(bool, reportFails);
+        QFETCH(int, kind);
+        // Both stamps differ: only the program is downloaded.
+        const QByteArray serverInfo = firstLine + "\r\n01/01/2015\r\n2.12\r\n";
+        serve(kServerInfoPath, serverInfo);
+        const QByteArray program(programSize, 'P');
+        serve(kProgramPath, program, tampered ? QByteArray("other") : QByteArray());
+        FolderHost host(m_server);
+        host.reportFails = reportFails;
+        const CheckOutcome outcome = check(host);
+        QCOMPARE(int(outcome.kind), kind);
+        QVERIFY(!host.requests.contains(kDataArchivePath));
+        const SettingsStore store;
+        const auto data =
+            store.readString(QStringLiteral("Software\\kavrin\\update"), QStringLiteral("data"));
+        switch (outcome.kind) {
+        case CheckOutcome::Kind::ProgramDownloaded:
+            QCOMPARE(readAll(inFolder(kDownloadedProgramFile)), program);
+            QVERIFY(!QFileInfo::exists(inFolder(kCatalogueInfoFile)));
+            QVERIFY(!QFileInfo::exists(inFolder(kServerInfoFile)));
+            QCOMPARE(readAll(inFolder(kReportAnswerFile)), QByteArray("OK"));
+            QCOMPARE(host.reports,
+                     QStringList{QStringLiteral("/gerenciador/versao.asp?usuario=&versao=2.12")});
+            QCOMPARE(data, std::optional<QString>(
+                               QLocale::system().toString(QDate(2027, 1, 14), QLocale::ShortFormat)));
+            QCOMPARE(host.timeouts, (QList<int>{0, kReadTimeoutMs}));
+            QCOMPARE(host.finished, 1);
+            break;
+        case CheckOutcome::Kind::ProgramDownloadFailed:
+            QCOMPARE(host.messages, QStringList{texts::kApplicationTitle + u'|' + texts::kDownloadFailed});
+            QVERIFY(!QFileInfo::exists(inFolder(kDownloadedProgramFile)));
+            QVERIFY(!QFileInfo::exists(inFolder(kDownloadedProgramFile + kPartialSuffix)));
+            QCOMPARE(readAll(inFolder(kCatalogueInfoFile)), kCatalogueInfo);
+            QCOMPARE(readAll(inFolder(kServerInfoFile)), serverInfo);
+            QVERIFY(host.reports.isEmpty());
+            QVERIFY(!data);
+            break;
+        case CheckOutcome::Kind::Failed:
+            // The program stays for the catalogue's next start; the information as it was.
+            QVERIFY2(outcome.error.contains(QStringLiteral("refused")), qPrintable(outcome.error));
+            QCOMPARE(readAll(inFolder(kDownloadedProgramFile)), program);
+            QCOMPARE(readAll(inFolder(kCatalogueInfoFile)), kCatalogueInfo);
+            QCOMPARE(readAll(inFolder(kServerInfoFile)), serverInfo);
+            QVERIFY(!data);
+            break;
+        default:
+            QFAIL("unexpected outcome");
+        }
+    }
+
+    void failures_data() {
+        QTest::addColumn<QByteArray>("serverInfo"); // empty: the server has none
+        QTest::addColumn<bool>("tamperedArchive");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no answer") << QByteArray() << false << "Not Found";
+        QTest::newRow("short information")
+            << QByteArray("30/09/2009\r\n") << false << "1 lines instead of three";
+        QTest::newRow("tampered archive")
+            << QByteArray("30/09/2009\r\n01/01/2015\r\n2.12\r\n") << true << "not valid";
+    }
+
+    void failures() {
+        QFETCH(QByteArray, serverInfo);
+        QFETCH(bool, tamperedArchive);
+        QFETCH(QString, reason);
+        if (!serverInfo.isEmpty())
+            serve(kServerInfoPath, serverInfo);
+        const QByteArray archive = readAll(
+            testsupport::writeZip(m_dir->filePath(QStringLiteral("data.zip")), {{kTable.toUtf8(), "new"}}));
+        serve(kDataArchivePath, archive, tamperedArchive ? QByteArray("other") : QByteArray());
+        FolderHost host(m_server);
+        const CheckOutcome outcome = check(host);
+        QCOMPARE(int(outcome.kind), int(CheckOutcome::Kind::Failed));
+        QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
+        QCOMPARE(readAll(inFolder(kCatalogueInfoFile)), kCatalogueInfo);
+        QCOMPARE(readAll(inFolder(kTable)), QByteArray("old table"));
+        QVERIFY(!QFileInfo::exists(inFolder(kDataArchiveFile)));
+        QCOMPARE(host.finished, 0);
+    }
+
+    void anInterruptedInstallIsCompletedFirst() {
+        const QByteArray serverInfo = "30/09/2009\r\n01/01/2015\r\n2.12\r\n";
+        QDir().mkpath(inFolder(kStagingFolder + QStringLiteral("/files")));
+        writeFile(inFolder(kStagingFolder + QStringLiteral("/files/") + kTable), "new table");
+        writeFile(inFolder(kStagingFolder + QLatin1Char('/') + kCatalogueInfoFile), serverInfo);
+        serve(kServerInfoPath, serverInfo);
+        FolderHost host(m_server);
+        QCOMPARE(int(check(host).kind), int(CheckOutcome::Kind::UpToDate));
+        QCOMPARE(readAll(inFolder(kTable)), QByteArray("new table"));
+        QCOMPARE(readAll(inFolder(kCatalogueInfoFile)), serverInfo);
+    }
+
+    void components_data() {
+        QTest::addColumn<int>("osClass");
+        QTest::addColumn<bool>("tamperedDcom");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QStringList>("ran");
+        const QString mdac = QStringLiteral("/kavrin/mdac_typ.exe"),
+                      dcom95 = QStringLiteral("/kavrin/dcom95.exe"),
+                      dcom98 = QStringLiteral("/kavrin/dcom98.exe");
+        const auto withSig = [](const QString& p) { return QStringList{p, p + QStringLiteral(".sig")}; };
+        QTest::newRow("class 0") << 0 << false << withSig(mdac) + withSig(dcom95)
+                                 << QStringList{kDcom95Installer, kDataAccessInstaller};
+        QTest::newRow("class 2") << 2 << false << withSig(mdac) + withSig(dcom98)
+                                 << QStringList{kDcom98Installer, kDataAccessInstaller};
+        QTest::newRow("Windows 2000: no DCOM")
+            << 5 << false << withSig(mdac) << QStringList{kDataAccessInstaller};
+        QTest::newRow("tampered DCOM installer: not run, the job goes on")
+            << 0 << true << withSig(mdac) + withSig(dcom95) << QStringList{kDataAccessInstaller};
+    }
+
+    void components() {
+        QFETCH(int, osClass);
+        QFETCH(bool, tamperedDcom);
+        QFETCH(QStringList, requests);
+        QFETCH(QStringList, ran);
+        serve(installerPath(kDataAccessInstaller), "mdac");
+        serve(installerPath(kDcom95Installer), "dcom95", tamperedDcom ? QByteArray("other") : QByteArray());
+        serve(installerPath(kDcom98Installer), "dcom98");
+        FolderHost host(m_server);
+        QStringList runs;
+        const ComponentsOutcome outcome = runComponentsJob(m_folder, host, m_keys, osClass,
+                                                           [&](const QString& folder, const QString& file) {
+                                                               runs << file;
+                                                               return QDir(folder) == QDir(m_folder);
+                                                           });
+        QVERIFY2(outcome.message.isEmpty(), qPrintable(outcome.message));
+        QCOMPARE(host.requests, requests);
+        QCOMPARE(runs, ran);
+        QCOMPARE(outcome.ran, ran);
+        QCOMPARE(outcome.refused.isEmpty(), !tamperedDcom);
+        if (tamperedDcom)
+            QVERIFY(!QFileInfo::exists(inFolder(kDcom95Installer)));
+        QCOMPARE(host.statuses.first(), texts::kDownloadingMdac);
+    }
+
+    void componentsDownloadFails() {
+        FolderHost host(m_server); // serves nothing
+        QStringList runs;
+        const ComponentsOutcome outcome =
+            runComponentsJob(m_folder, host, m_keys, 0, [&](const QString&, const QString& file) {
+                runs << file;
+                return true;
+            });
+        QCOMPARE(outcome.message, texts::kComponentsFailed + QStringLiteral("\n\nSystem Message:\n") +
+                                      QStringLiteral("Error downloading /kavrin/mdac_typ.exe - Not Found"));
+        QVERIFY(runs.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckJob)
+#include "tst_checkjob.moc"

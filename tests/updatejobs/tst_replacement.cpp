@@ -1,0 +1,268 @@
+// Replacement mode's job: the authentic new program put in place, the old one moved aside within
+// a bounded time, the quit request sent only to the catalogue of the folder; and RunAndWait.
+#include "atualiza/jobs/quitrequest.h"
+#include "atualiza/jobs/replacement.h"
+#include "atualiza/jobs/runandwait.h"
+#include "atualiza/jobs/updatefiles.h"
+#include "common/processstarter.h"
+#include "tests/support/testfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace kavrin;
+using namespace kavrin::update;
+using kavrin::testsupport::readAll;
+using kavrin::testsupport::writeFile;
+
+namespace {
+
+// Time that passes only when the job pauses.
+class FakeClock : public Clock {
+public:
+    qint64 nowMs() const override { return now; }
+    void pauseMs(int milliseconds) override {
+        now += milliseconds;
+        ++pauses;
+    }
+    qint64 now = 0;
+    int pauses = 0;
+};
+
+class RecordingStarter : public ProcessStarter {
+public:
+    bool startProgram(const QString& program, const QStringList&, const QString&) override {
+        started << program;
+        return true;
+    }
+    bool shellOpen(const QString&, const QString&, const QString&) override { return false; }
+    QStringList started;
+};
+
+// What a running catalogue holds on its program file: a shared lock, so deleting it fails.
+class ProgramLock {
+public:
+    explicit ProgramLock(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY)) {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_SH);
+    }
+    ~ProgramLock() { release(); }
+    void release() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+class TestReplacement : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    signature::KeyPair m_maker;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+private slots:
+    void initTestCase() { m_maker = signature::generateKeyPair(); }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void replace_data() {
+        QTest::addColumn<bool>("programExists");
+        QTest::addColumn<bool>("running");       // the old program holds its file
+        QTest::addColumn<int>("endsAfterQuits"); // it ends at this quit request; 0: never
+        QTest::addColumn<bool>("leftoverOld");   // "kavrinold" of an earlier update
+        QTest::addColumn<bool>("withId");        // the second command-line argument
+        QTest::addColumn<bool>("tampered");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QByteArray>("oldFile"); // "kavrinold" afterwards; empty: none
+        const int replaced = int(Replacement::Outcome::Replaced);
+        QTest::newRow("catalogue already ended")
+            << true << false << 0 << false << true << false << replaced << QByteArray();
+        QTest::newRow("without a second argument")
+            << true << false << 0 << false << false << false << replaced << QByteArray();
+        QTest::newRow("running catalogue: moved aside")
+            << true << true << 0 << false << true << false << replaced << QByteArray("old program");
+        QTest::newRow("leftover kavrinold: waits until the catalogue ends")
+            << true << true << 3 << true << true << false << replaced << QByteArray("older program");
+        QTest::newRow("leftover kavrinold, catalogue never ends")
+            << true << true << 0 << true << true << false << int(Replacement::Outcome::OldProgramInUse)
+            << QByteArray("older program");
+        QTest::newRow("no program yet")
+            << false << false << 0 << false << true << false << replaced << QByteArray();
+        QTest::newRow("tampered download") << true << false << 0 << false << true << true
+                                           << int(Replacement::Outcome::DownloadRefused) << QByteArray();
+    }
+
+    void replace() {
+        QFETCH(bool, programExists);
+        QFETCH(bool, running);
+        QFETCH(int, endsAfterQuits);
+        QFETCH(bool, leftoverOld);
+        QFETCH(bool, withId);
+        QFETCH(bool, tampered);
+        QFETCH(int, outcome);
+        QFETCH(QByteArray, oldFile);
+
+        const QByteArray newProgram(3000, 'N');
+        writeFile(path(kDownloadedProgramFile), newProgram);
+        writeFile(path(kDownloadedProgramFile + QStringLiteral(".sig")),
+                  signature::signBytes(tampered ? QByteArray("other") : newProgram, m_maker.secretKey));
+        writeFile(path(kCatalogueInfoFile), "30/09/2009\r\n18/06/2014\r\n2.11\r\n");
+        if (programExists)
+            writeFile(path(kProgramFile), "old program");
+        if (leftoverOld)
+            writeFile(path(kOldProgramFile), "older program");
+        ProgramLock lock(path(kProgramFile));
+        if (!running)
+            lock.release();
+
+        int quits = 0;
+        std::function<void()> requestQuit;
+        if (withId)
+            requestQuit = [&] {
+                if (++quits == endsAfterQuits)
+                    lock.release();
+            };
+        FakeClock clock;
+        RecordingStarter starter;
+        const Replacement result =
+            replaceProgram(m_dir->path(), signature::parsePublicKeys(signature::toBase64(m_maker.publicKey)),
+                           requestQuit, clock, starter);
+
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(readAll(path(kOldProgramFile)), oldFile);
+        switch (result.outcome) {
+        case Replacement::Outcome::Replaced:
+            QVERIFY(result.error.isEmpty());
+            QCOMPARE(readAll(path(kProgramFile)), newProgram);
+            QVERIFY(QFileInfo(path(kProgramFile)).isExecutable());
+            QVERIFY(!QFileInfo::exists(path(kDownloadedProgramFile)));
+            QVERIFY(!QFileInfo::exists(path(kDownloadedProgramFile + QStringLiteral(".sig"))));
+            // The new program unpacks its own data and information.
+            QVERIFY(!QFileInfo::exists(path(kCatalogueInfoFile)));
+            QCOMPARE(starter.started, QStringList{path(kProgramFile)});
+            QCOMPARE(quits, withId ? qMax(1, endsAfterQuits) : 0);
+            break;
+        case Replacement::Outcome::OldProgramInUse:
+            QVERIFY2(result.error.contains(QStringLiteral("still in use after 60 seconds")),
+                     qPrintable(result.error));
+            QCOMPARE(readAll(path(kProgramFile)), QByteArray("old program"));
+            QCOMPARE(readAll(path(kDownloadedProgramFile)), newProgram);
+            QVERIFY(QFileInfo::exists(path(kCatalogueInfoFile)));
+            QVERIFY(starter.started.isEmpty());
+            QCOMPARE(clock.now, qint64(60000));
+            // Asked about once a second, not on every attempt.
+            QVERIFY2(quits >= 55 && quits <= 65, qPrintable(QString::number(quits)));
+            break;
+        case Replacement::Outcome::DownloadRefused:
+            QVERIFY2(result.error.contains(QStringLiteral("not valid")), qPrintable(result.error));
+            QCOMPARE(readAll(path(kProgramFile)), QByteArray("old program"));
+            QVERIFY(!QFileInfo::exists(path(kDownloadedProgramFile)));
+            QVERIFY(!QFileInfo::exists(path(kDownloadedProgramFile + QStringLiteral(".sig"))));
+            QVERIFY(QFileInfo::exists(path(kCatalogueInfoFile)));
+            QCOMPARE(starter.started, QStringList{path(kProgramFile)});
+            QCOMPARE(quits, 0);
+            break;
+        case Replacement::Outcome::CannotPutInPlace:
+            QFAIL(qPrintable(result.error));
+        }
+    }
+
+    // A real catalogue process holding its file, with a leftover "kavrinold": the file can only be
+    // deleted once the process has ended on the quit request.
+    void runningCatalogueEndsOnTheQuitRequest() {
+        const QString program = path(kProgramFile);
+        QVERIFY(QFile::copy(QStringLiteral(KAVRIN_LOCK_HOLDER), program));
+        writeFile(path(kOldProgramFile), "older program");
+        const QByteArray newProgram(3000, 'N');
+        writeFile(path(kDownloadedProgramFile), newProgram);
+        writeFile(path(kDownloadedProgramFile + QStringLiteral(".sig")),
+                  signature::signBytes(newProgram, m_maker.secretKey));
+        QProcess catalogue;
+        catalogue.start(program, {});
+        QVERIFY(catalogue.waitForStarted(60000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!catalogue.canReadLine() && waited.elapsed() < 60000)
+            catalogue.waitForReadyRead(1000);
+        QCOMPARE(catalogue.readLine(), QByteArray("locked\n"));
+
+        const qint64 id = catalogue.processId();
+        int quits = 0;
+        SystemClock clock;
+        RecordingStarter starter;
+        const Replacement result = replaceProgram(
+            m_dir->path(), signature::parsePublicKeys(signature::toBase64(m_maker.publicKey)),
+            [&] { quits += requestCatalogueQuit(id, m_dir->path()) ? 1 : 0; }, clock, starter);
+        QVERIFY2(result.outcome == Replacement::Outcome::Replaced, qPrintable(result.error));
+        QVERIFY(quits >= 1);
+        // The replacement's pauses handle events: the process may be reaped already.
+        QVERIFY(catalogue.state() == QProcess::NotRunning || catalogue.waitForFinished(60000));
+        QCOMPARE(catalogue.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(readAll(program), newProgram);
+        QCOMPARE(readAll(path(kOldProgramFile)), QByteArray("older program"));
+    }
+
+    void catalogueId_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<qint64>("id"); // 0: refused
+        QTest::newRow("process id") << "4242" << qint64(4242);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("negative") << "-1" << qint64(0);
+        QTest::newRow("not a number") << "12ab" << qint64(0);
+        QTest::newRow("missing") << "" << qint64(0);
+    }
+
+    void catalogueId() {
+        QFETCH(QString, argument);
+        QFETCH(qint64, id);
+        qint64 parsed = 0;
+        QCOMPARE(parseCatalogueId(argument, &parsed), id != 0);
+        QCOMPARE(parsed, id);
+    }
+
+    // A real process under the catalogue's file name gets the request; any other does not.
+    void quitRequestGoesOnlyToTheCatalogueOfTheFolder() {
+        const QString program = path(kProgramFile);
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+        QProcess catalogue;
+        catalogue.start(program, {QStringLiteral("120")});
+        QVERIFY(catalogue.waitForStarted(60000));
+        QTemporaryDir otherFolder;
+        QVERIFY(!requestCatalogueQuit(catalogue.processId(), otherFolder.path()));
+        QVERIFY(!requestCatalogueQuit(QCoreApplication::applicationPid(),
+                                      QFileInfo(QCoreApplication::applicationFilePath()).path()));
+        QCOMPARE(catalogue.state(), QProcess::Running);
+
+        QVERIFY(requestCatalogueQuit(catalogue.processId(), m_dir->path()));
+        QVERIFY(catalogue.waitForFinished(60000));
+        QCOMPARE(catalogue.exitStatus(), QProcess::CrashExit); // ended by the signal
+    }
+
+    void runAndWait() {
+        writeFile(path(kDataAccessInstaller), "#!/bin/sh\nsleep 0.2\necho installed > \"$PWD/marker\"\n");
+        QVERIFY(RunAndWait(m_dir->path(), kDataAccessInstaller));
+        // Returns only once the installer has ended, which ran in the catalogue folder.
+        QCOMPARE(readAll(path(QStringLiteral("marker"))), QByteArray("installed\n"));
+        QVERIFY(!RunAndWait(m_dir->path(), kDcom95Installer));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReplacement)
+#include "tst_replacement.moc"
