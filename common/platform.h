@@ -47,8 +47,10 @@ QString writeShortcut(const QString& linkPathWithoutExtension, const QString& ta
 // Marks a written program file as runnable (no-op on Windows).
 void makeExecutable(const QString& path);
 
-// The id other programs use to address this program's main window: the window handle on
-// Windows, the process id elsewhere.
+// The id other programs use to address this program's main window (the updater's quit request):
+// the window handle on Windows, the process id elsewhere. On Windows the GUI layer names the
+// window (its QWidget::winId()) as soon as it exists; until then the id is 0.
 qint64 applicationWindowId();
+void setApplicationWindow(quintptr nativeHandle);
 
 } // namespace kavrin::platform

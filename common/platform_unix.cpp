@@ -129,6 +129,10 @@ void makeExecutable(const QString& path) {
                                     QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
+void setApplicationWindow(quintptr) {
+    // Other programs address this one by its process id.
+}
+
 qint64 applicationWindowId() {
     return static_cast<qint64>(::getpid());
 }

@@ -2,31 +2,45 @@
 
 #include <QDir>
 #include <QFile>
+#include <string>
+
+// windows.h first: the shell headers build on its types (kept out of include sorting).
+// clang-format off
+#include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
+// clang-format on
 
 namespace kavrin::platform {
+
+namespace {
+// The UTF-16 text of a path with Windows separators. The string owns the characters, so the
+// pointer of c_str() stays valid for as long as the caller keeps it.
+std::wstring nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+quintptr g_applicationWindow = 0;
+} // namespace
 
 void holdProgramFileLock() {
     // Windows itself refuses to delete a running program file.
 }
 
 bool deleteFile(const QString& path) {
-    return ::DeleteFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16())) != 0;
+    return ::DeleteFileW(nativePath(path).c_str()) != 0;
 }
 
 bool isReadOnly(const QString& path) {
-    const DWORD attributes =
-        ::GetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+    const DWORD attributes = ::GetFileAttributesW(nativePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 void clearReadOnly(const QString& path) {
-    const auto* name = reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16());
-    const DWORD attributes = ::GetFileAttributesW(name);
+    const std::wstring name = nativePath(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
-        ::SetFileAttributesW(name, attributes & ~FILE_ATTRIBUTE_READONLY);
+        ::SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
 unsigned char loadedRelocationFlag() {
@@ -50,32 +64,35 @@ QString shortcutExtension() {
 QString writeShortcut(const QString& linkPathWithoutExtension, const QString& target,
                       const QString& workingFolder, const QString& iconPath) {
     const QString path = linkPathWithoutExtension + shortcutExtension();
-    ::CoInitialize(nullptr);
+    // The GUI thread has COM set up already (S_FALSE); a thread in another mode keeps it.
+    const HRESULT com = ::CoInitialize(nullptr);
     IShellLinkW* link = nullptr;
     bool saved = false;
     if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                      reinterpret_cast<void**>(&link)))) {
-        const auto native = [](const QString& text) {
-            return reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(text).utf16());
-        };
-        link->SetPath(native(target));
-        link->SetWorkingDirectory(native(workingFolder));
-        link->SetIconLocation(native(iconPath), 0);
+        link->SetPath(nativePath(target).c_str());
+        link->SetWorkingDirectory(nativePath(workingFolder).c_str());
+        link->SetIconLocation(nativePath(iconPath).c_str(), 0);
         IPersistFile* file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            saved = SUCCEEDED(file->Save(native(path), TRUE));
+            saved = SUCCEEDED(file->Save(nativePath(path).c_str(), TRUE));
             file->Release();
         }
         link->Release();
     }
-    ::CoUninitialize();
+    if (SUCCEEDED(com))
+        ::CoUninitialize();
     return saved ? path : QString();
 }
 
 void makeExecutable(const QString&) {}
 
+void setApplicationWindow(quintptr nativeHandle) {
+    g_applicationWindow = nativeHandle;
+}
+
 qint64 applicationWindowId() {
-    return 0; // set by the GUI layer from the main window's handle
+    return static_cast<qint64>(g_applicationWindow);
 }
 
 } // namespace kavrin::platform

@@ -6,8 +6,13 @@
 #include <QUrl>
 
 #ifdef Q_OS_WIN
-#include <shellapi.h>
+#include <string>
+
+// windows.h first: shellapi.h builds on its types (kept out of include sorting).
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 #endif
 
 namespace kavrin {
@@ -39,12 +44,14 @@ bool SystemProcessStarter::shellOpen(const QString& file, const QString& paramet
         return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parameters), folder);
 #ifdef Q_OS_WIN
     // The shell's own open action: no command interpreter parses the target.
-    const auto native = [](const QString& text) { return reinterpret_cast<const wchar_t*>(text.utf16()); };
-    const QString target = info.exists() ? QDir::toNativeSeparators(info.absoluteFilePath()) : file;
-    const QString nativeFolder = QDir::toNativeSeparators(folder);
+    // Strings that own their characters for the whole call.
+    const std::wstring target =
+        (info.exists() ? QDir::toNativeSeparators(info.absoluteFilePath()) : file).toStdWString();
+    const std::wstring arguments = parameters.toStdWString();
+    const std::wstring nativeFolder = QDir::toNativeSeparators(folder).toStdWString();
     const auto result = reinterpret_cast<qintptr>(
-        ::ShellExecuteW(nullptr, L"open", native(target), parameters.isEmpty() ? nullptr : native(parameters),
-                        native(nativeFolder), SW_SHOWNORMAL));
+        ::ShellExecuteW(nullptr, L"open", target.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                        nativeFolder.c_str(), SW_SHOWNORMAL));
     return result > 32;
 #else
     // Documents and links (a mailto: address, say) go to the desktop's opener.

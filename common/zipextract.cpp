@@ -1,6 +1,8 @@
 #include "zipextract.h"
 
+#include "filepath.h"
 #include "platform.h"
+#include "zipopen.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +75,7 @@ ZipResult extractZip(const QString& archivePath, const QString& folder, const Zi
     };
 
     int errorCode = 0;
-    ZipHandle archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &errorCode));
+    ZipHandle archive(openZipArchive(toFilesystemPath(archivePath), ZIP_RDONLY, &errorCode));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, errorCode);

@@ -1,6 +1,7 @@
 #include "command.h"
 
-#include <QFile>
+#include "common/filepath.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -34,11 +35,7 @@ int usageError(const QString& message, const char* usage) {
 }
 
 std::filesystem::path toPath(const QString& argument) {
-#ifdef _WIN32
-    return std::filesystem::path(argument.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(argument).toStdString());
-#endif
+    return toFilesystemPath(argument);
 }
 
 bool writeStandardOutput(std::string_view bytes) {

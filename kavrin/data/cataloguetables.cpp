@@ -2,6 +2,7 @@
 
 #include "catalogueschema.h"
 #include "loadtable.h"
+#include "pathtext.h"
 
 #include <map>
 #include <utility>
@@ -42,7 +43,7 @@ void LoadTables(CatalogueTables& tables, const std::filesystem::path& folder) {
         if (!data)
             data = readTableFile(path);
         table->loadFromData(data);
-        table->setFileName(path.string());
+        table->setFileName(pathText(path));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "loadtable.h"
 
+#include "pathtext.h"
 #include "table.h"
 #include "tablefile.h"
 
@@ -23,7 +24,7 @@ std::shared_ptr<const TableData> readTableFile(const std::filesystem::path& path
     // a bare packet (a file shorter than the tag fails as one).
     if (packet.size() >= 4 && leadingWord(packet) == dataTag())
         packet = packet.subspan(4);
-    return std::make_shared<const TableData>(readTablePacket(packet, path.string()));
+    return std::make_shared<const TableData>(readTablePacket(packet, pathText(path)));
 }
 
 void LoadTable(Table& table, const std::filesystem::path& path) {

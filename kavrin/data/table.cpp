@@ -5,6 +5,7 @@
 #include "filter.h"
 #include "loadtable.h"
 #include "numberformat.h"
+#include "pathtext.h"
 #include "tablefile.h"
 #include "tablesort.h"
 
@@ -60,7 +61,7 @@ void Table::loadFromBytes(std::span<const std::byte> packet, const std::string& 
 
 void Table::loadFromFile(const std::filesystem::path& path) {
     loadFromData(readTableFile(path));
-    m_fileName = path.string();
+    m_fileName = pathText(path);
 }
 
 void Table::loadFromData(std::shared_ptr<const TableData> data) {

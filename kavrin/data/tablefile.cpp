@@ -3,6 +3,7 @@
 #include "collation.h"
 #include "datetime.h"
 #include "error.h"
+#include "pathtext.h"
 
 #include <algorithm>
 #include <bit>
@@ -672,7 +673,7 @@ TableData readTablePacket(std::span<const std::byte> packet, const std::string& 
 }
 
 std::vector<std::byte> readFileBytes(const std::filesystem::path& path) {
-    const std::string name = path.string();
+    const std::string name = pathText(path);
 #ifdef _WIN32
     std::FILE* file = ::_wfopen(path.c_str(), L"rb");
 #else
@@ -720,7 +721,7 @@ void writeFileBytes(const std::filesystem::path& path, std::span<const std::byte
     std::random_device random;
     std::filesystem::path temporary = path;
     temporary += ".tmp" + std::to_string(random() % 1000000);
-    const std::string name = path.string();
+    const std::string name = pathText(path);
 #ifdef _WIN32
     std::FILE* file = ::_wfopen(temporary.c_str(), L"wb");
 #else

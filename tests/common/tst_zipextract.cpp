@@ -128,6 +128,28 @@ private slots:
         QVERIFY(!kavrin::extractZip(archive, work.path(), countLimit).ok);
     }
 
+    // Letters of several scripts, in the archive's path and in the folder, reach libzip and the
+    // messages whole.
+    void pathsInAnyScript() {
+        QTemporaryDir work;
+        const QString folder = work.filePath(QStringLiteral("Каталог-Ωμέγα-目录"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString archive = writeZip(QDir(folder).filePath(QStringLiteral("каталог.zip")),
+                                         {{"72e480558308e4b1c3db175b79c5cc80", "rows"}});
+        const kavrin::ZipResult result =
+            kavrin::extractZip(archive, QDir(folder).filePath(QStringLiteral("папка")));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("папка/72e480558308e4b1c3db175b79c5cc80"))),
+                 QByteArray("rows"));
+
+        const QString missing = QDir(folder).filePath(QStringLiteral("нет.zip"));
+        const kavrin::ZipResult failed = kavrin::extractZip(missing, folder);
+        QVERIFY(!failed.ok);
+        QVERIFY2(
+            failed.error.startsWith(QDir::toNativeSeparators(missing) + QStringLiteral(": not a readable")),
+            qPrintable(failed.error));
+    }
+
     void damagedArchivesFailWithTheirName_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not a zip") << QByteArray("this is no archive at all");

@@ -228,6 +228,35 @@ private slots:
         QCOMPARE(result.out, output);
     }
 
+    // A folder and an archive named in several scripts: built, queried and named in messages whole.
+    void pathsInAnyScript() {
+        const QString folder = m_dir.filePath(QStringLiteral("Каталог-Ωμέγα-目录"));
+        const QString archive = m_dir.filePath(QStringLiteral("каталог.zip"));
+        const Run built = run({QStringLiteral("build"), m_sources, folder, QStringLiteral("--zip"), archive});
+        QVERIFY2(built.exitCode == 0, built.err.constData());
+        QCOMPARE(QString::fromUtf8(built.out),
+                 QStringLiteral("built %1 table files in %2 and the archive %3\n")
+                     .arg(allTables().size())
+                     .arg(folder, archive));
+        int error = 0;
+        zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+        QVERIFY(zip);
+        QCOMPARE(zip_get_num_entries(zip, 0), zip_int64_t(allTables().size()));
+        zip_close(zip);
+
+        const Run counted = run({QStringLiteral("query"), folder + QLatin1Char('/') + name(tables::measures),
+                                 QStringLiteral("--count")});
+        QVERIFY2(counted.exitCode == 0, counted.err.constData());
+        QCOMPARE(counted.out, QByteArray("12\n"));
+
+        const QString missing = folder + QStringLiteral("/нет");
+        const Run failed = run({QStringLiteral("query"), missing});
+        QCOMPARE(failed.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(failed.err)
+                     .startsWith(QStringLiteral("kavrin-catalog: ") + missing + QLatin1Char(':')),
+                 failed.err.constData());
+    }
+
     void failures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");

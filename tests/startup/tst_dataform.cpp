@@ -56,8 +56,11 @@ class TestDataForm : public QObject {
 
     // A program file carrying the catalogue's sections, in a fresh catalogue folder recorded as
     // the installed one.
-    QString installProgram(const QByteArray& archive, const QByteArray& information = kInformation) {
-        m_folder = m_work.filePath(QStringLiteral("catalogue%1").arg(++m_installs));
+    QString installProgram(const QByteArray& archive, const QByteArray& information = kInformation,
+                           const QString& folderName = {}) {
+        ++m_installs;
+        m_folder = m_work.filePath(folderName.isEmpty() ? QStringLiteral("catalogue%1").arg(m_installs)
+                                                        : folderName);
         QDir().mkpath(m_folder);
         const QString program = QDir(m_folder).filePath(QStringLiteral("kavrin.exe"));
         writeFile(program, QByteArray(4096, 'p') + section("KAVRIN_CDS1", "kavrin") +
@@ -165,6 +168,19 @@ private slots:
             QVERIFY(QFile::exists(
                 QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop"))));
         }
+    }
+
+    // Letters of several scripts in the catalogue folder's name reach the unzip and the tables whole.
+    void catalogueFolderInAnyScript() {
+        const QString name = QStringLiteral("Каталог-Ωμέγα-目录");
+        const QString program = installProgram(m_archive, kInformation, name);
+        auto run = start(program);
+        QVERIFY(QFile::exists(file(QStringLiteral("8eb5a853d124022269c09d74266cc5cd"))));
+        const kavrin::data::Table& applications = run->form->tables().cdsStringGrid;
+        QVERIFY(applications.count() > 0);
+        QVERIFY2(QString::fromStdString(applications.fileName()).contains(name),
+                 applications.fileName().c_str());
+        QVERIFY(m_messages.texts.isEmpty());
     }
 
     void languageOrMarketNotChosenOpensTheLanguageScreen_data() {

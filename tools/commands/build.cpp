@@ -1,12 +1,14 @@
 // kavrin-catalog build SRC_DIR OUT_DIR [--zip ARCHIVE]: turns the CSV sources of the catalogue
 // tables into table files, and optionally into the ZIP archive that packer mode embeds.
+#include "common/filepath.h"
+#include "common/zipopen.h"
 #include "kavrin/data/catalogueschema.h"
 #include "kavrin/data/csvtable.h"
 #include "kavrin/data/error.h"
+#include "kavrin/data/pathtext.h"
 #include "kavrin/data/tablefile.h"
 #include "tools/command.h"
 
-#include <QFile>
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -21,14 +23,6 @@ namespace data = kavrin::data;
 
 const char kUsage[] = "build SRC_DIR OUT_DIR [--zip ARCHIVE]";
 
-QString fromPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return QString::fromStdWString(path.wstring());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-#endif
-}
-
 struct BuiltTable {
     std::string fileName;
     std::vector<std::byte> bytes; // data tag and packet
@@ -36,9 +30,9 @@ struct BuiltTable {
 
 // Writes the archive: one deflated entry per table file, named as the file, no folders.
 void writeArchive(const std::filesystem::path& path, const std::vector<BuiltTable>& tables) {
-    const std::string name = path.string();
+    const std::string name = data::pathText(path);
     int errorCode = 0;
-    zip_t* archive = zip_open(name.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
+    zip_t* archive = kavrin::openZipArchive(path, ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, errorCode);
@@ -103,11 +97,11 @@ int runBuild(const QStringList& arguments) {
         for (const auto& entry : std::filesystem::directory_iterator(source)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".csv")
                 continue;
-            const std::string stem = entry.path().stem().string();
+            const std::string stem = data::pathText(entry.path().stem());
             if (!data::findTable(stem))
                 return fail(BadData, QStringLiteral("%1: the name is not that of a catalogue table file (32 "
                                                     "lower-case hexadecimal digits)")
-                                         .arg(fromPath(entry.path())));
+                                         .arg(kavrin::fromFilesystemPath(entry.path())));
             sources[stem] = entry.path();
         }
         if (sources.empty())
@@ -119,7 +113,8 @@ int runBuild(const QStringList& arguments) {
         for (const auto& [stem, path] : sources) {
             const std::vector<std::byte> bytes = data::readFileBytes(path);
             const std::string_view csv(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            const data::TableData table = data::readCsvTable(csv, path.string(), data::findTable(stem));
+            const data::TableData table =
+                data::readCsvTable(csv, data::pathText(path), data::findTable(stem));
             built.push_back({stem, data::encodeTableFile(table, true)});
         }
         std::filesystem::create_directories(output, ec);
@@ -129,8 +124,8 @@ int runBuild(const QStringList& arguments) {
             data::writeFileBytes(output / table.fileName, table.bytes);
         if (!archive.isEmpty())
             writeArchive(toPath(archive), built);
-        std::printf("built %zu table files in %s%s\n", built.size(), output.string().c_str(),
-                    archive.isEmpty() ? "" : (" and the archive " + toPath(archive).string()).c_str());
+        std::printf("built %zu table files in %s%s\n", built.size(), data::pathText(output).c_str(),
+                    archive.isEmpty() ? "" : (" and the archive " + data::pathText(toPath(archive))).c_str());
     } catch (const std::exception& e) {
         return fail(BadData, QString::fromUtf8(e.what()));
     }

@@ -46,7 +46,7 @@ int runSettings(const QStringList& arguments) {
             return Success;
         }
     } catch (const std::exception& error) {
-        return fail(BadData, QString::fromLocal8Bit(error.what()));
+        return fail(BadData, QString::fromUtf8(error.what()));
     }
     return fail(BadUsage, usage);
 }

@@ -1,6 +1,7 @@
 #include "democatalogue.h"
 
 #include "csvwriter.h"
+#include "kavrin/data/pathtext.h"
 #include "makers.h"
 #include "random.h"
 
@@ -1781,7 +1782,7 @@ void writeDemoCatalogue(const std::filesystem::path& dir, std::uint64_t seed, Sc
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error)
-        throw std::runtime_error(dir.string() + ": cannot create the folder: " + error.message());
+        throw std::runtime_error(data::pathText(dir) + ": cannot create the folder: " + error.message());
     for (const DemoTable& table : tables) {
         const std::filesystem::path target = dir / (std::string(table.table->fileName) + ".csv");
         std::filesystem::path temporary = target;
@@ -1793,13 +1794,13 @@ void writeDemoCatalogue(const std::filesystem::path& dir, std::uint64_t seed, Sc
             file.close();
             if (!file) {
                 std::filesystem::remove(temporary, error);
-                throw std::runtime_error(target.string() + ": cannot write the file");
+                throw std::runtime_error(data::pathText(target) + ": cannot write the file");
             }
         }
         std::filesystem::rename(temporary, target, error);
         if (error) {
             std::filesystem::remove(temporary, error);
-            throw std::runtime_error(target.string() + ": cannot write the file: " + error.message());
+            throw std::runtime_error(data::pathText(target) + ": cannot write the file: " + error.message());
         }
     }
 }

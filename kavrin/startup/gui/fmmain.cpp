@@ -1,5 +1,6 @@
 #include "fmmain.h"
 
+#include "common/filepath.h"
 #include "common/gui/usermessages.h"
 #include "common/gui/windowplacement.h"
 #include "common/platform.h"
@@ -50,8 +51,7 @@ const QString kEmbeddedArchiveFile = QStringLiteral("kavrin2009.zip");
 const QString kUpdaterFile = QStringLiteral("atualiza.exe");
 
 std::filesystem::path toPath(const QString& folder) {
-    return std::filesystem::path(
-        QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).toStdString());
+    return toFilesystemPath(folder.isEmpty() ? QStringLiteral(".") : folder);
 }
 
 // The update information file is written by the maker in the single-byte Windows code page;

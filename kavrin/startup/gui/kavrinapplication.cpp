@@ -1,10 +1,26 @@
 #include "kavrinapplication.h"
 
 #include "common/gui/usermessages.h"
+#include "common/platform.h"
+
+#include <QWidget>
 
 namespace kavrin {
 
-KavrinApplication::KavrinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KavrinApplication::KavrinApplication(int& argc, char** argv) : QApplication(argc, argv) {
+#ifdef Q_OS_WIN
+    // A Windows program keeps a hidden main window for as long as it runs, from before any form
+    // exists: the updater is handed its handle and posts its quit message there.
+    m_applicationWindow = std::make_unique<QWidget>();
+    m_applicationWindow->setWindowTitle(QStringLiteral("Kavrin"));
+    platform::setApplicationWindow(static_cast<quintptr>(m_applicationWindow->winId()));
+#endif
+}
+
+KavrinApplication::~KavrinApplication() {
+    if (m_applicationWindow)
+        platform::setApplicationWindow(0);
+}
 
 KavrinApplication* KavrinApplication::instance() {
     return qobject_cast<KavrinApplication*>(QCoreApplication::instance());
@@ -26,7 +42,7 @@ void KavrinApplication::handle(const std::exception* error) {
         m_exceptionHandler(error);
         return;
     }
-    UserMessages::instance().error(applicationDisplayName(), error ? QString::fromLocal8Bit(error->what())
+    UserMessages::instance().error(applicationDisplayName(), error ? QString::fromUtf8(error->what())
                                                                    : QStringLiteral("Unknown error."));
 }
 

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace kavrin {
 
@@ -12,6 +15,7 @@ class KavrinApplication : public QApplication {
     Q_OBJECT
 public:
     KavrinApplication(int& argc, char** argv);
+    ~KavrinApplication() override;
 
     using ExceptionHandler = std::function<void(const std::exception* error)>;
     void setExceptionHandler(ExceptionHandler handler) { m_exceptionHandler = std::move(handler); }
@@ -24,6 +28,8 @@ public:
 private:
     void handle(const std::exception* error);
     ExceptionHandler m_exceptionHandler;
+    // Windows only: the hidden top-level window other programs address the catalogue by.
+    std::unique_ptr<QWidget> m_applicationWindow;
 };
 
 } // namespace kavrin

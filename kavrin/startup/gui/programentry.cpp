@@ -150,7 +150,7 @@ ProgramEntry::Outcome ProgramEntry::pack() {
         exe.CommitExeImage();
     } catch (const std::exception& error) {
         // Nothing was written: the image reaches a file only through the commit.
-        m_context.messages.error(startupmessages::kCaption, QString::fromLocal8Bit(error.what()));
+        m_context.messages.error(startupmessages::kCaption, QString::fromUtf8(error.what()));
         m_context.quit.request();
         return Outcome::PackerFailed;
     }
