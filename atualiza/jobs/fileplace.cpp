@@ -1,5 +1,6 @@
 #include "fileplace.h"
 
+#include "common/filepath.h"
 #include "common/platform.h"
 #include "common/signature.h"
 
@@ -11,21 +12,11 @@
 
 namespace kavrin::update {
 
-namespace {
-std::filesystem::path toPath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-} // namespace
-
 bool replaceFile(const QString& from, const QString& to, QString* error) {
     if (QFileInfo::exists(to) && platform::isReadOnly(to))
         platform::clearReadOnly(to);
     std::error_code code;
-    std::filesystem::rename(toPath(from), toPath(to), code);
+    std::filesystem::rename(toFilesystemPath(from), toFilesystemPath(to), code);
     if (code && error)
         *error = QStringLiteral("cannot move \"%1\" to \"%2\": %3")
                      .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),

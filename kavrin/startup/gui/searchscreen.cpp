@@ -1,11 +1,11 @@
 #include "searchscreen.h"
 
+#include "common/filepath.h"
 #include "common/platform.h"
 #include "fmmain.h"
 #include "kavrin/search/gui/fmmenu.h"
 #include "kavrin/search/gui/technicalsheets.h"
 
-#include <QFile>
 
 namespace kavrin {
 
@@ -13,8 +13,7 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
     // The sheets read the technical table of the running program's folder; they go with the
     // search screen, which holds the opener through its hook.
     auto sheets = std::make_shared<search::TechnicalSheets>(search::TechnicalSheets::Context{
-        .programFolder =
-            [] { return std::filesystem::path(QFile::encodeName(platform::programFolder()).toStdString()); },
+        .programFolder = [] { return toFilesystemPath(platform::programFolder()); },
         .languageNumber = [&dataForm] { return dataForm.languageNumber(); }});
     search::SearchScreenContext context{
         .tables = dataForm.tables(),
