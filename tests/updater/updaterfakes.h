@@ -55,6 +55,21 @@ public:
     int finished = 0;
 };
 
+// Runs an action once a condition holds, checked from a timer: while the updater's job waits
+// for a request, the test's own code waits below the request's event loop and cannot act.
+inline void whenTrue(QObject* context, std::function<bool()> condition, std::function<void()> action) {
+    auto* timer = new QTimer(context);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, condition, action] {
+        if (!condition())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
 // Answers a modal dialog of class Dialog once it is shown: the test's own code waits below
 // the dialog's event loop, so the answer comes from a timer.
 template <typename Dialog> void answerWhenShown(QObject* context, std::function<void(Dialog*)> action) {
