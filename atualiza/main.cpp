@@ -7,11 +7,11 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    // One updater per user: a second one ends at once, without a window.
+    // One updater per user: a second one ends at once, before it opens anything of the desktop.
     atualiza::SingleInstance instance;
     if (!instance.tryAcquire())
         return 0;
+    QApplication app(argc, argv);
     app.setApplicationName(atualiza::TFmDownload::kTitle);
     app.setApplicationDisplayName(atualiza::TFmDownload::kTitle);
     // The window ends the program when it closes, even while a message box of a hidden window is
