@@ -70,7 +70,7 @@ void TestHttpClient::initTestCase() {
             "        location = /large.bin { limit_rate 64k; }\n"
             "        location = /dribble.bin { alias ") +
         fixture(QStringLiteral("large.bin")) +
-        QStringLiteral("; limit_rate 40k; }\n"
+        QStringLiteral("; output_buffers 1 4k; limit_rate 40k; }\n"
                        "        location = /noranges.bin { alias ") +
         fixture(QStringLiteral("binary.bin")) + QStringLiteral("; max_ranges 0; }\n");
     QVERIFY2(m_server.start({m_root.path(), false, extra}), qPrintable(m_server.error()));
@@ -187,7 +187,7 @@ void TestHttpClient::readTimeoutIsInactivity() {
     QVERIFY(timer.elapsed() >= 350);
 
     // A slow answer that keeps coming takes longer than the time-out as a whole and goes on:
-    // 100 KB at 40 KB/s is about 2.5 s of transfer, beyond a 1 s time-out.
+    // 100 KB at 40 KB/s in 4 KB pieces is about 2.5 s of transfer, beyond a 1 s time-out.
     client.setReadTimeout(1000);
     const QString path = work(QStringLiteral("dribble.bin"));
     int received = 0;
