@@ -60,6 +60,7 @@ private slots:
     void serverDownAndNoProxy();
     void proxyFromTheSettings_data();
     void proxyFromTheSettings();
+    void proxyHostNameAndPort8080();
     void proxyNeedsCredentials();
     void wrongCredentialsAskAgain();
     void twoColonsSplitAtTheLast();
@@ -209,6 +210,22 @@ void TestConnectionCheck::proxyFromTheSettings() {
         QCOMPARE(m_proxy.log().count(QLatin1String("Established connection")),
                  proxyLogBefore.count(QLatin1String("Established connection")));
     }
+}
+
+void TestConnectionCheck::proxyHostNameAndPort8080() {
+    // A proxy that does not exist: the attempt fails and the dialog is offered with the host
+    // name and port of the settings.
+    setInternetSettings(1, QStringLiteral("proxy.invalid:8080"));
+    HttpClient client;
+    client.setReadTimeout(10000); // bounds a name lookup that would hang
+    ScriptedPrompt prompt;
+    const Run run = check(client, m_guarded.baseUrl(), prompt);
+    QCOMPARE(run.outcome, Outcome::Abandoned);
+    QCOMPARE(prompt.asked.size(), 1);
+    QCOMPARE(prompt.asked.at(0).host, QStringLiteral("proxy.invalid"));
+    QCOMPARE(prompt.asked.at(0).port, 8080);
+    QCOMPARE(client.proxy().host, QStringLiteral("proxy.invalid"));
+    QCOMPARE(client.proxy().port, 8080);
 }
 
 void TestConnectionCheck::proxyNeedsCredentials() {
