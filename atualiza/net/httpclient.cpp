@@ -22,6 +22,7 @@ public:
     virtual bool finish() = 0;
     virtual void discard() = 0; // the request was cancelled
     virtual QString errorString() const = 0;
+    virtual bool isText() const { return false; }
 };
 
 namespace {
@@ -34,12 +35,17 @@ public:
         return true;
     }
     bool write(const QByteArray& bytes) override {
+        if (m_body->size() + bytes.size() > HttpClient::kMaxTextBytes) {
+            m_body->clear();
+            return false;
+        }
         m_body->append(bytes);
         return true;
     }
     bool finish() override { return true; }
     void discard() override { m_body->clear(); }
-    QString errorString() const override { return {}; }
+    QString errorString() const override { return QStringLiteral("The answer is too long."); }
+    bool isText() const override { return true; }
 
 private:
     QByteArray* m_body;
@@ -282,7 +288,7 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
     }
     const bool finished = sink.finish();
     if (sinkFailed || !finished) {
-        result.outcome = Result::Outcome::FileError;
+        result.outcome = sink.isText() ? Result::Outcome::TooLarge : Result::Outcome::FileError;
         result.error = sink.errorString();
     } else if (timedOut) {
         result.outcome = Result::Outcome::TimedOut;

@@ -46,7 +46,7 @@ public:
     };
 
     struct Result {
-        enum class Outcome { Ok, NetworkError, HttpStatus, TimedOut, Cancelled, FileError };
+        enum class Outcome { Ok, NetworkError, HttpStatus, TimedOut, Cancelled, FileError, TooLarge };
         Outcome outcome = Outcome::NetworkError;
         int httpStatus = 0;      // the server's status code, 0 when none arrived
         QString error;           // empty on success
@@ -69,7 +69,9 @@ public:
     void clearProxy() { setProxy({}); }
     const Proxy& proxy() const { return m_proxy; }
 
-    // The body of a successful answer (status 2xx) as bytes.
+    // The body of a successful answer (status 2xx) as bytes; an answer above kMaxTextBytes fails
+    // (texts are short: a larger answer is some other page, and memory is not the server's to fill).
+    static constexpr qint64 kMaxTextBytes = 1024 * 1024;
     Result getText(const QUrl& url, QByteArray* body);
 
     // The body of a successful answer into a file. Truncate: the file is created or emptied

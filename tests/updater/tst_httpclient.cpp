@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ void TestHttpClient::initTestCase() {
     writeFile(fixture(QStringLiteral("kavrin2009/inf2009.inf")), "30/09/2009\r\n18/06/2014\r\n2.11\r\n");
     writeFile(fixture(QStringLiteral("binary.bin")), binaryBytes(70000));
     writeFile(fixture(QStringLiteral("large.bin")), binaryBytes(4 * 1024 * 1024));
+    writeFile(fixture(QStringLiteral("big.bin")), binaryBytes(2 * 1024 * 1024));
     const QString extra =
         QStringLiteral(
             "        location = /cookie { add_header Set-Cookie \"session=abc123; Path=/\"; return 204; }\n"
@@ -127,6 +129,12 @@ void TestHttpClient::textAndFileAnswers() {
     QByteArray body;
     QVERIFY(client.getText(url(QStringLiteral("/binary.bin")), &body).ok());
     QCOMPARE(body, binaryBytes(70000));
+    // A text answer cannot fill the memory.
+    const HttpClient::Result tooLong = client.getText(url(QStringLiteral("/big.bin")), &body);
+    QCOMPARE(tooLong.outcome, Outcome::TooLarge);
+    QVERIFY(body.isEmpty());
+    QVERIFY(client.getFile(url(QStringLiteral("/big.bin")), path).ok());
+    QCOMPARE(QFileInfo(path).size(), 2 * 1024 * 1024);
 }
 
 void TestHttpClient::errorStatusWritesNothing() {
