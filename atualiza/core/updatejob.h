@@ -53,6 +53,10 @@ public:
 // The job of one mode. It runs on the user-interface thread after the start sequence and the
 // connection check; requests keep the window alive while they wait. An exception that escapes
 // run() ends the job and is shown in the standard error box, the window staying open.
+//
+// Before run() the window has done its own part of each job's first step: check mode shows the
+// days field, its labels and the window and makes text 6 the hint; components mode shows the
+// window; replacement mode leaves it hidden.
 class UpdateJob {
 public:
     virtual ~UpdateJob() = default;
