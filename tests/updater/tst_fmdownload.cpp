@@ -64,6 +64,7 @@ private slots:
     void escapeAndCancelClose_data();
     void escapeAndCancelClose();
     void cancelDuringARequest();
+    void pauseEndsWhenTheWindowCloses();
     void jobErrorShowsTheErrorBox();
     void proxyCredentialsThroughTheDialog();
     void cancelInTheProxyDialog();
@@ -431,6 +432,23 @@ void TestFmDownload::cancelDuringARequest() {
     QCOMPARE(closed.size(), 1);
     QVERIFY(!window->isVisible());
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+void TestFmDownload::pauseEndsWhenTheWindowCloses() {
+    RecordingJobs jobs;
+    bool cancelledAfterPause = false;
+    jobs.body = [&](JobHost& host) {
+        host.setStatus(QStringLiteral("Waiting"));
+        host.pause(std::chrono::minutes(10));
+        cancelledAfterPause = host.cancelled();
+    };
+    auto window = makeWindow(UpdaterMode::Components, jobs);
+    whenTrue(
+        this, [&] { return window->statusText() == QLatin1String("Waiting"); },
+        [&] { QTest::keyClick(window.get(), Qt::Key_Escape); });
+    QTRY_COMPARE_WITH_TIMEOUT(jobs.finished, 1, kWait);
+    QVERIFY(cancelledAfterPause);
+    QVERIFY(!window->isVisible());
 }
 
 void TestFmDownload::jobErrorShowsTheErrorBox() {
