@@ -339,14 +339,16 @@ void TestFmDownload::progressCreep() {
     auto* gauge = child<QProgressBar>(*window, "Gauge1");
     auto* timer = window->findChild<QTimer*>(QStringLiteral("Timer2"));
     QVERIFY(timer->isActive());
-    // The gauge reaches 1 after a second by itself.
-    QTRY_COMPARE_WITH_TIMEOUT(gauge->value(), 1, kWait);
-    QCOMPARE(timer->interval(), 1500);
+    // The gauge moves by itself (1 after a second); each step sets the next interval.
+    QTRY_VERIFY_WITH_TIMEOUT(gauge->value() >= 1, kWait);
+    timer->stop(); // the test takes the ticks from here
+    const int value = gauge->value();
+    QCOMPARE(timer->interval(), value * 1500);
     window->Timer2Timer();
-    QCOMPARE(gauge->value(), 2);
-    QCOMPARE(timer->interval(), 3000);
+    QCOMPARE(gauge->value(), value + 1);
+    QCOMPARE(timer->interval(), (value + 1) * 1500);
     window->Timer2Timer();
-    QCOMPARE(timer->interval(), 4500);
+    QCOMPARE(timer->interval(), (value + 2) * 1500);
     gauge->setValue(99);
     window->Timer2Timer();
     QCOMPARE(gauge->value(), 100);
