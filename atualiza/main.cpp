@@ -1,11 +1,30 @@
+#include "atualiza/core/singleinstance.h"
+#include "atualiza/core/updatejob.h"
+#include "atualiza/core/updatermode.h"
+#include "atualiza/gui/fmdownload.h"
+#include "common/platform.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv) {
+    // One updater per user: a second one ends at once, before it opens anything of the desktop.
+    atualiza::SingleInstance instance;
+    if (!instance.tryAcquire())
+        return 0;
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Kavrin Update"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Kavrin Update"));
-    window.show();
+    app.setApplicationName(atualiza::TFmDownload::kTitle);
+    app.setApplicationDisplayName(atualiza::TFmDownload::kTitle);
+    // The window ends the program when it closes, even while a message box of a hidden window is
+    // the last one open.
+    app.setQuitOnLastWindowClosed(false);
+
+    const atualiza::UpdaterCommand command = atualiza::parseCommandLine(app.arguments().mid(1));
+    atualiza::PendingJobs jobs;
+    atualiza::TFmDownload window(
+        {command, kavrin::platform::programFolder(), jobs, nullptr, qgetenv("http_proxy")});
+    QObject::connect(&window, &atualiza::TFmDownload::closed, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    if (command.mode != atualiza::UpdaterMode::Replacement)
+        window.show();
     return app.exec();
 }

@@ -7,13 +7,15 @@ namespace kavrin {
 // Message boxes with an OK button, behind a seam so that tests see what the user would see.
 class UserMessages {
 public:
-    enum class Icon { Information, Warning, Error };
+    // Plain: no icon, as a box that just shows a text.
+    enum class Icon { Information, Warning, Error, Plain };
     virtual ~UserMessages() = default;
     virtual void show(Icon icon, const QString& caption, const QString& text) = 0;
 
     void information(const QString& caption, const QString& text) { show(Icon::Information, caption, text); }
     void warning(const QString& caption, const QString& text) { show(Icon::Warning, caption, text); }
     void error(const QString& caption, const QString& text) { show(Icon::Error, caption, text); }
+    void plain(const QString& caption, const QString& text) { show(Icon::Plain, caption, text); }
 
     // The process-wide instance: real message boxes unless a test installed another.
     static UserMessages& instance();

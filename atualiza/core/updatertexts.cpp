@@ -1,0 +1,223 @@
+#include "updatertexts.h"
+
+#include "common/settingsstore.h"
+
+#include <array>
+#include <cstddef>
+
+// The updater's own text tables. Texts as stored, blanks, capitals and spelling included: the
+// window shows them as they are.
+namespace atualiza {
+
+namespace {
+
+static_assert(sizeof("\u00D8") == 3, "narrow string literals must be UTF-8 (GCC/Clang default, MSVC /utf-8)");
+
+struct TextEntry {
+    int index;
+    const char* text;
+};
+
+using Table = std::array<TextEntry, 8>;
+
+// Portuguese.
+constexpr Table kPortuga{{
+    {1, "Atualizar a cada"},
+    {2, "dia(s)"},
+    {3, "Atualizações Catálogo Kavrin"},
+    {4, "Cancelar"},
+    {5, "Fechar"},
+    {6, "Verificando novas versões do catálogo Kavrin"},
+    {7, "Conectando a Internet para download do DCOM e MDAC, requeridos para execução do catálogo Kavrin. "
+        "Este processo pode demorar de 20 a 40 minutos, dependendo da velocidade de sua conexão. Se este "
+        "processo estiver sendo feito pelo CD, não há nessecidade de conexão a internet."},
+    {20, "Atualizando o catálogo Kavrin. Pressione OK para continuar e aguarde alguns segundos."},
+}};
+
+// English.
+constexpr Table kIngles{{
+    {1, "Update by"},
+    {2, "day(s)"},
+    {3, "Kavrin Catalogue Updates"},
+    {4, "Cancel"},
+    {5, "Close"},
+    {6, "Verifiyng new versions of Kavrin catalogue"},
+    {7, "Connecting in Internet to download DCOM and MDAC (required to access data catalogue). Please, wait "
+        "a few minutes (minimal 20 minutes - maximum 40 minutes)..."},
+    {20, "Updating Kavrin Catalogue. Press OK to Continue and wait few seconds."},
+}};
+
+// Spanish (its text 20 is the Portuguese sentence, as stored).
+constexpr Table kEspanha{{
+    {1, "Actualización a cada"},
+    {2, "dia(s)"},
+    {3, "Actualización Catálogo Kavrin"},
+    {4, "Cancelan"},
+    {5, "Cerrar"},
+    {6, "Verificando nuevas versiones del catálogo de Kavrin"},
+    {7, "Conectando en Internet para download del DCOM y MDAC (requeridos para tener acceso al catálogo "
+        "Kavrin). Por favor, espere algunos minutos (20 minutos mínimos - máximo 40 minutos)..."},
+    {20, "Atualizando o catálogo Kavrin. Pressione OK para continuar e alguarde alguns segundos."},
+}};
+
+// German.
+constexpr Table kAlemao{{
+    {1, "aktualisieren alle"},
+    {2, "Tag(e)"},
+    {3, "Aktualisierungen Katalog Kavrin"},
+    {4, "canceln"},
+    {5, "schliessen"},
+    {6, "neue Versionen des Katalogs Kavrin überprüfen"},
+    {7, "Anschluss an Internet zwecks Download von DCOM und MDAC, nötig für den Ablauf des Katalogs Kavrin. "
+        "Dieser Prozess kann 20 bis 40 Minuten dauern, je nach Geschwindigkeit der Verbindung. Sollte dieser "
+        "Prozess per CD ablaufen, so wird keine Internetverbindung benötigt."},
+    {20, "Katalog Kavrin aktualisieren. OK drücken zum Weitergehen und einige Sekunden warten."},
+}};
+
+// Italian.
+constexpr Table kItaliano{{
+    {1, "Aggiornare Ogni"},
+    {2, "Giorno / Giorni"},
+    {3, "Aggiornamenti  Al Catalogo Kavrin"},
+    {4, "Cancellare"},
+    {5, "Chiudere"},
+    {6, "Controllando Nuove Versioni Dal Catalogo Kavrin"},
+    {7, "Collegarsi A Internet Per Download Di Dcom E Mdac Richiesti Per Eseguire Il Catalogo Kavrin Questa "
+        "Operazione, Può Richiedere Da 20 A 0 Minuti, Dipendendo Dalla Velocità Del Suo Collegamento. Se "
+        "Questa Operazione Viene Fatta Dal Cd, Non È Necessario Collegarsi A Internet."},
+    {20, "Aggiornando Il Catalogo Kavrin. Premere Ok Per Continuare Attenda Qualche Secondo"},
+}};
+
+// French.
+constexpr Table kFrances{{
+    {1, "Mettre à jour à chaque"},
+    {2, "jour(s)"},
+    {3, "Mises à jour Catalogue Kavrin"},
+    {4, "Annuler"},
+    {5, "Fermer"},
+    {6, "Vérifiant de nouvelles versions du catalogue Kavrin"},
+    {7, "Connectant Internet pour download du DCOM et MDAC, exigés pour l'exécution du catalogue Kavrin. Ce "
+        "process peut prendre de 20 à 40 minutes, selon la vitesse de votre connexion. Si ce process est "
+        "fait par le CD, il n'y a pas besoin de connexion internet."},
+    {20, "Mise à jour du catálogo Kavrin. Appuyez sur OK pour continuer et attendez quelques secondes."},
+}};
+
+// Dutch: holds the English texts.
+constexpr Table kHolandes{{
+    {1, "Update by"},
+    {2, "day(s)"},
+    {3, "Kavrin Catalogue Updates"},
+    {4, "Cancel"},
+    {5, "Close"},
+    {6, "Verifiyng new versions of Kavrin catalogue"},
+    {7, "Connecting in Internet to download DCOM and MDAC (required to access data catalogue). Please, wait "
+        "a few minutes (minimal 20 minutes - maximum 40 minutes)..."},
+    {20, "Updating Kavrin Catalogue. Press OK to Continue and wait few seconds."},
+}};
+const Table& tableData(UpdaterTextTable table) {
+    switch (table) {
+    case UpdaterTextTable::Portuga:
+        return kPortuga;
+    case UpdaterTextTable::Ingles:
+        return kIngles;
+    case UpdaterTextTable::Espanha:
+        return kEspanha;
+    case UpdaterTextTable::Alemao:
+        return kAlemao;
+    case UpdaterTextTable::Italiano:
+        return kItaliano;
+    case UpdaterTextTable::Frances:
+        return kFrances;
+    case UpdaterTextTable::Holandes:
+        return kHolandes;
+    }
+    return kIngles;
+}
+
+const QString kLanguageKey = QStringLiteral("Software\\kavrin\\idioma");
+const QString kLanguageValue = QStringLiteral("idioma");
+
+} // namespace
+
+std::optional<UpdaterTextTable> updaterTableForLanguage(int languageNumber) {
+    switch (languageNumber) {
+    case 1:
+    case 9:
+    case 10:
+        return UpdaterTextTable::Espanha;
+    case 2:
+    case 8:
+        return UpdaterTextTable::Portuga;
+    case 3:
+    case 11:
+    case 12:
+        return UpdaterTextTable::Ingles;
+    case 4:
+        return UpdaterTextTable::Alemao;
+    case 5:
+        return UpdaterTextTable::Italiano;
+    case 6:
+        return UpdaterTextTable::Frances;
+    case 7:
+        return UpdaterTextTable::Holandes;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString updaterTableName(UpdaterTextTable table) {
+    switch (table) {
+    case UpdaterTextTable::Portuga:
+        return QStringLiteral("Portuga");
+    case UpdaterTextTable::Ingles:
+        return QStringLiteral("Ingles");
+    case UpdaterTextTable::Espanha:
+        return QStringLiteral("Espanha");
+    case UpdaterTextTable::Alemao:
+        return QStringLiteral("Alemao");
+    case UpdaterTextTable::Italiano:
+        return QStringLiteral("Italiano");
+    case UpdaterTextTable::Frances:
+        return QStringLiteral("Frances");
+    case UpdaterTextTable::Holandes:
+        return QStringLiteral("Holandes");
+    }
+    return {};
+}
+
+std::optional<QString> updaterTableText(UpdaterTextTable table, int index) {
+    for (const TextEntry& entry : tableData(table)) {
+        if (entry.index == index)
+            return QString::fromUtf8(entry.text);
+    }
+    return std::nullopt;
+}
+
+QList<int> updaterTableIndexes(UpdaterTextTable table) {
+    QList<int> indexes;
+    for (const TextEntry& entry : tableData(table))
+        indexes.append(entry.index);
+    return indexes;
+}
+
+int readLanguageNumber(const kavrin::SettingsStore& store) {
+    try {
+        return store.readInteger(kLanguageKey, kLanguageValue).value_or(kDefaultLanguageNumber);
+    } catch (const kavrin::SettingsError&) {
+        return 0;
+    }
+}
+
+QString GetUpdaterText(int index, const kavrin::SettingsStore& store) {
+    const std::optional<UpdaterTextTable> table = updaterTableForLanguage(readLanguageNumber(store));
+    if (!table)
+        return {};
+    return updaterTableText(*table, index).value_or(QString());
+}
+
+QString GetUpdaterText(int index) {
+    const kavrin::SettingsStore store;
+    return GetUpdaterText(index, store);
+}
+
+} // namespace atualiza

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+class QNetworkCookieJar;
+class QNetworkReply;
+
+namespace atualiza {
+
+// A failed request, for code that lets failures end a job (the message is the one the error box
+// shows).
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The updater's one HTTP/1.1 client. It sends the same request headers on every request (user
+// agent, accept and content type below; no content length; the body uncompressed), keeps the
+// cookies servers set, and goes through a proxy with basic authentication when one is set.
+//
+// A request waits in a local event loop: the window repaints, timers run and buttons work while
+// it waits, and cancel() (the Cancel button) drops the connection at once. One request at a time.
+class HttpClient : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QByteArray kUserAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
+    static inline const QByteArray kAccept = QByteArrayLiteral("text/html, */*");
+    static inline const QByteArray kContentType = QByteArrayLiteral("text/html");
+    // Bodies arrive as the server stores them, so files compare byte for byte and a download can
+    // be resumed by range.
+    static inline const QByteArray kAcceptEncoding = QByteArrayLiteral("identity");
+
+    struct Proxy {
+        QString host;
+        int port = 0;
+        QString user;
+        QString password; // in memory only: never written or logged
+        bool isSet() const { return !host.isEmpty() && port != 0; }
+    };
+
+    struct Result {
+        enum class Outcome { Ok, NetworkError, HttpStatus, TimedOut, Cancelled, FileError, TooLarge };
+        Outcome outcome = Outcome::NetworkError;
+        int httpStatus = 0;      // the server's status code, 0 when none arrived
+        QString error;           // empty on success
+        qint64 bytesWritten = 0; // body bytes written (into the file: by this request)
+        bool ok() const { return outcome == Outcome::Ok; }
+        // Throws HttpError with the error text unless the request succeeded.
+        void throwIfFailed() const;
+    };
+
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    // The read time-out: the request fails when no byte arrives for this long. 0 = no limit
+    // (the start value).
+    void setReadTimeout(int milliseconds) { m_readTimeoutMs = milliseconds < 0 ? 0 : milliseconds; }
+    int readTimeout() const { return m_readTimeoutMs; }
+
+    // None at start. A proxy whose port lies outside 1..65535 makes every request fail.
+    void setProxy(const Proxy& proxy);
+    void clearProxy() { setProxy({}); }
+    const Proxy& proxy() const { return m_proxy; }
+
+    // The body of a successful answer (status 2xx) as bytes; an answer above kMaxTextBytes fails
+    // (texts are short: a larger answer is some other page, and memory is not the server's to fill).
+    static constexpr qint64 kMaxTextBytes = 1024 * 1024;
+    Result getText(const QUrl& url, QByteArray* body);
+
+    // The body of a successful answer into a file. Truncate: the file is created or emptied
+    // before the request, as the caller would create it. Resume: what the file holds stays and
+    // only the rest is asked for (a range request); a server that answers with the whole body
+    // replaces the file's content. An error status writes nothing into the file; a request cut
+    // off leaves the bytes that arrived; a cancelled request removes the file.
+    enum class FileMode { Truncate, Resume };
+    Result getFile(const QUrl& url, const QString& path, FileMode mode = FileMode::Truncate);
+
+    // Drops the open connection at once (the request in flight fails as cancelled) and makes
+    // every later request fail the same way: the updater is ending.
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+    bool isBusy() const { return !m_reply.isNull(); }
+
+    QNetworkCookieJar* cookieJar() const;
+
+    // Where a body goes (a text or a file); internal.
+    class Sink;
+
+signals:
+    // Bytes of the body received so far by the request in flight (total -1 when unknown).
+    void received(qint64 bytes, qint64 total);
+
+private:
+    Result run(const QUrl& url, Sink& sink, qint64 rangeStart);
+
+    QNetworkAccessManager* m_manager;
+    Proxy m_proxy;
+    int m_readTimeoutMs = 0;
+    bool m_cancelled = false;
+    QPointer<QNetworkReply> m_reply;
+};
+
+} // namespace atualiza
