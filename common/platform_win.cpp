@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <io.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <windows.h>
@@ -14,6 +16,49 @@ void holdProgramFileLock() {
 
 bool deleteFile(const QString& path) {
     return ::DeleteFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16())) != 0;
+}
+
+bool renameReplacing(const QString& source, const QString& target) {
+    const QString from = QDir::toNativeSeparators(source);
+    const QString to = QDir::toNativeSeparators(target);
+    return ::MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
+                         reinterpret_cast<const wchar_t*>(to.utf16()),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool replaceFile(const QString& source, const QString& target) {
+    // Windows itself refuses to replace a running program file.
+    const QFileInfo info(target);
+    if (info.exists() && (!info.isFile() || info.isSymLink()))
+        return false;
+    return renameReplacing(source, target);
+}
+
+bool isRegularFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
+bool isSameFile(const QString& first, const QString& second) {
+    const QString a = QFileInfo(first).canonicalFilePath();
+    return !a.isEmpty() && a.compare(QFileInfo(second).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+bool openRegularFile(QFile& file, const QString& path, QString* reason) {
+    if (!QFileInfo(path).isFile()) {
+        *reason = QStringLiteral("not a regular file");
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool syncToDisk(QFileDevice& file) {
+    return file.flush() && ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()))) != 0;
 }
 
 bool isReadOnly(const QString& path) {
