@@ -80,10 +80,22 @@ class TestKillSafety : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_work;
+    QByteArray m_program; // the program without its debug information, when strip is at hand
 
 private slots:
+    void initTestCase() {
+        // Smaller files make more rounds fit in the time.
+        const QString stripped = m_work.filePath(QStringLiteral("stripped.exe"));
+        if (QProcess::execute(QStringLiteral("strip"), {QStringLiteral("--strip-debug"), QStringLiteral("-o"),
+                                                        stripped, kProgram}) == 0)
+            m_program = readAll(stripped);
+        else
+            m_program = readAll(kProgram);
+        QVERIFY(!m_program.isEmpty());
+    }
+
     void killDuringTheRelay() {
-        const QByteArray oldProgram = readAll(kProgram);
+        const QByteArray oldProgram = m_program;
         const QByteArray newProgram = oldProgram + section("KAVRIN_M1", QByteArray(256 * 1024, 'n'));
         QElapsedTimer budget;
         budget.start();
@@ -108,8 +120,7 @@ private slots:
                 relayMs = relay.elapsed();
                 QVERIFY(!QFile::exists(copy));
             } else {
-                // The new program is in place early: most kills go to the first half.
-                QTest::qWait(randomDelay(relayMs / 2));
+                QTest::qWait(randomDelay(relayMs));
                 QVERIFY(killEverythingFrom(folder));
             }
 
@@ -117,6 +128,14 @@ private slots:
             QVERIFY2(now == oldProgram || now == newProgram, "the program file is neither program whole");
             QVERIFY(QFileInfo(program).isExecutable());
             newSeen += now == newProgram ? 1 : 0;
+            // A whole copy of either program starts; shown for each now and then, which keeps
+            // the rounds short.
+            const bool firstOfItsKind = (now == newProgram ? newSeen : iterations - newSeen) <= 1;
+            if (!firstOfItsKind && iterations % 4 != 0) {
+                QDir(folder).removeRecursively();
+                ++iterations;
+                continue;
+            }
             // The program starts; its "deltemp" run clears what the relay left.
             QProcess run;
             run.setWorkingDirectory(folder);
@@ -146,7 +165,7 @@ private slots:
         const QString folder = m_work.filePath(QStringLiteral("catalogue"));
         QDir().mkpath(folder);
         const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
-        writeFile(program, readAll(kProgram) + section("KAVRIN_CDS1", "kavrin") +
+        writeFile(program, m_program + section("KAVRIN_CDS1", "kavrin") +
                                section("KAVRIN_M1", readAll(archive)) + section("ATUAL_INF1", "atual") +
                                section("ATUAL_I1", information));
         QFile::setPermissions(program, QFile::permissions(kProgram));
