@@ -39,9 +39,13 @@ QString writeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     for (const auto& [name, data] : entries) {
-        void* copy = malloc(size_t(qMax<qsizetype>(data.size(), 1)));
-        memcpy(copy, data.constData(), size_t(data.size()));
-        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), 1);
+        // libzip frees the copy at zip_close; an empty entry needs no buffer at all.
+        void* copy = nullptr;
+        if (!data.isEmpty()) {
+            copy = malloc(size_t(data.size()));
+            memcpy(copy, data.constData(), size_t(data.size()));
+        }
+        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), copy ? 1 : 0);
         zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
     }
     zip_close(archive);
