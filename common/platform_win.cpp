@@ -58,7 +58,14 @@ bool openRegularFile(QFile& file, const QString& path, QString* reason) {
 }
 
 bool syncToDisk(QFileDevice& file) {
-    return file.flush() && ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()))) != 0;
+    if (!file.flush())
+        return false;
+    // A file Qt opened natively has no C runtime descriptor: the flush above then hands every
+    // byte to the system, and the rename that follows is written through.
+    const int descriptor = file.handle();
+    if (descriptor < 0)
+        return true;
+    return ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor))) != 0;
 }
 
 bool isReadOnly(const QString& path) {
