@@ -8,6 +8,23 @@
 
 namespace kavrin {
 
+namespace {
+QString stagedPrefix(const QFileInfo& target) {
+    return QLatin1Char('.') + target.fileName() + QLatin1Char('.');
+}
+} // namespace
+
+void removeAbandonedStagedFiles(const QString& path) {
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QString prefix = stagedPrefix(target);
+    for (const QString& name :
+         folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
+        if (platform::isRegularFile(folder.filePath(name)))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes,
                                const AtomicWriteOptions& options) {
     FileResult result;
@@ -18,8 +35,8 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes,
     };
     const QFileInfo target(path);
     // Beside the target, so that the rename stays on one file system and is atomic.
-    QTemporaryFile staged(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                          QStringLiteral(".XXXXXX"));
+    QTemporaryFile staged(target.absolutePath() + QLatin1Char('/') + stagedPrefix(target) +
+                          QStringLiteral("XXXXXX"));
     if (!staged.open())
         return fail(staged.errorString());
     if (staged.write(bytes) != bytes.size() || !staged.flush())

@@ -24,6 +24,11 @@ struct AtomicWriteOptions {
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes,
                                const AtomicWriteOptions& options = {});
 
+// Removes the staged files that an interrupted writeFileAtomically() of `path` (a kill) left
+// beside it. Only for files that one writer at a time writes, such as a program image: another
+// writer's staged file would go too.
+void removeAbandonedStagedFiles(const QString& path);
+
 struct FileReadResult {
     bool ok = false;
     QByteArray bytes;

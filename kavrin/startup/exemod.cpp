@@ -139,6 +139,8 @@ void ExeMod::AppendFileSection(const QString& name, const QString& fileName) {
 void ExeMod::SaveExeImage(const QString& fileName, const ReplaceFile& replace) {
     ensureImage();
     enterProgramFolder();
+    // A relay killed while it wrote left a staged image of the program's size behind.
+    removeAbandonedStagedFiles(fileName);
     writeBytes(fileName, m_image, {.executable = true, .replace = replace});
 }
 

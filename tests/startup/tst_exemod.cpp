@@ -158,6 +158,20 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("temp0a0.exe"))).isExecutable());
     }
 
+    void commitRemovesTheImageAnInterruptedCommitLeft() {
+        QTemporaryDir dir;
+        kavrin::QuitRequest quit;
+        RecordingStarter starter;
+        ExeMod exe(writeProgram(dir, kProgram), starter, quit);
+        writeFile(dir.filePath(QStringLiteral(".temp0a0.exe.aB3xYz")), "half an image");
+        writeFile(dir.filePath(QStringLiteral(".kavrin.exe.aB3xYz")), "not the copy's");
+        exe.AppendTextSection(QStringLiteral("X"), "y");
+        exe.CommitExeImage();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral(".kavrin.exe.aB3xYz"), QStringLiteral("kavrin.exe"),
+                              QStringLiteral("temp0a0.exe")}));
+    }
+
     void commitWhoseCopyCannotStartFailsAndLeavesNothing() {
         QTemporaryDir dir;
         kavrin::QuitRequest quit;
