@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -248,6 +249,9 @@ private slots:
             store.writeString(settings::kLanguageKey, settings::kLanguageValue, QStringLiteral("2"));
         if (fault == QLatin1String("folder"))
             store.writeInteger(settings::kFolderKey, settings::kFolderValue, 1);
+        // The entry shows only the numbered message: the reason goes to the error output.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^The catalogue start-up failed: .+")));
         QVERIFY_THROWS_EXCEPTION(std::exception, start(program));
 
         if (fault == QLatin1String("archive") || fault == QLatin1String("hostile")) {
