@@ -1,5 +1,6 @@
 #include "safefile.h"
 
+#include "pathjoin.h"
 #include "platform.h"
 
 #include <QDir>
@@ -20,8 +21,9 @@ void removeAbandonedStagedFiles(const QString& path) {
     const QString prefix = stagedPrefix(target);
     for (const QString& name :
          folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
-        if (platform::isRegularFile(folder.filePath(name)))
-            QFile::remove(folder.filePath(name));
+        const QString leftover = joinPath(folder.path(), name);
+        if (platform::isRegularFile(leftover))
+            QFile::remove(leftover);
     }
 }
 
@@ -35,8 +37,7 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes,
     };
     const QFileInfo target(path);
     // Beside the target, so that the rename stays on one file system and is atomic.
-    QTemporaryFile staged(target.absolutePath() + QLatin1Char('/') + stagedPrefix(target) +
-                          QStringLiteral("XXXXXX"));
+    QTemporaryFile staged(joinPath(target.absolutePath(), stagedPrefix(target) + QStringLiteral("XXXXXX")));
     if (!staged.open())
         return fail(staged.errorString());
     if (staged.write(bytes) != bytes.size() || !staged.flush())

@@ -24,8 +24,8 @@ void removeAbandonedStagingFolders(const QDir& folder) {
     const QStringList leftovers = folder.entryList({kStagingFolderPrefix + QLatin1Char('*')},
                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : leftovers) {
-        QDir staging(folder.filePath(name));
-        QLockFile lock(staging.filePath(kLockName));
+        QDir staging(joinPath(folder.path(), name));
+        QLockFile lock(joinPath(staging.path(), kLockName));
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0))
             continue;
@@ -50,7 +50,7 @@ ZipResult extractZipStaged(const QString& archivePath, const QString& folder,
             QStringLiteral("cannot create folder \"%1\"").arg(QDir::toNativeSeparators(target.path())));
     removeAbandonedStagingFolders(target);
 
-    QTemporaryDir staging(target.filePath(kStagingFolderPrefix + QStringLiteral("XXXXXX")));
+    QTemporaryDir staging(joinPath(target.path(), kStagingFolderPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid())
         return fail(QStringLiteral("cannot create a staging folder in \"%1\": %2")
                         .arg(QDir::toNativeSeparators(target.path()), staging.errorString()));
@@ -83,7 +83,7 @@ ZipResult extractZipStaged(const QString& archivePath, const QString& folder,
     for (const QString& relative : entries) {
         if (relative == kLockName)
             continue;
-        const QString source = stagingDir.filePath(relative);
+        const QString source = joinPath(stagingDir.path(), relative);
         const QString destination = joinPath(target.path(), relative);
         if (QFileInfo(source).isDir()) {
             if (!QDir().mkpath(destination))

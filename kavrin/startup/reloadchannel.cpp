@@ -1,5 +1,7 @@
 #include "reloadchannel.h"
 
+#include "common/pathjoin.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -35,7 +37,7 @@ QString ReloadChannel::channelName(const QString& catalogueFolder) {
     // lives in the user's private runtime folder, which only the user can enter.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty())
-        return QDir(runtime).filePath(name);
+        return joinPath(runtime, name);
 #endif
     return name;
 }

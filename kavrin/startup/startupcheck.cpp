@@ -108,7 +108,7 @@ bool StartupCheck::isCompleteCopy(const QString& path) {
 
 void StartupCheck::relocateFromReadOnlyMedium() {
     const QString name = QFileInfo(m_exe.programFilePath()).fileName();
-    const QString folder = m_files.relocationRoot() + name;
+    const QString folder = joinPath(m_files.relocationRoot(), name);
     const QString target = joinPath(folder, name);
     m_exe.LoadExeImage();
     if (!isCompleteCopy(target)) {
