@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using kavrin::ExeMod;
 using kavrin::ProgramEntry;
@@ -370,6 +371,9 @@ private slots:
 
     void fontCheckWritesRegistersAndSubstitutes() {
         QTemporaryDir dir;
+        // A FIFO under a font's name would block a write that opens it.
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("trebucbd.ttf"))).constData(), 0600),
+                 0);
         QVERIFY(kavrin::FontCheck::run(dir.path()));
         for (const char* name : {"trebuc.ttf", "trebucbd.ttf", "trebucbi.ttf", "trebucit.ttf"})
             QVERIFY2(QFileInfo(dir.filePath(QLatin1String(name))).size() > 100000, name);
