@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QFile;
+class QFileDevice;
+
 // What each Windows notion of the catalogue becomes on the platform at hand. One source file per
 // platform implements the functions that differ (platform_unix.cpp, platform_win.cpp).
 namespace kavrin::platform {
@@ -15,9 +18,27 @@ QString programFolder(); // with a trailing separator
 // until the process ends; not inherited by started processes.
 void holdProgramFileLock();
 
-// Deletes a file. Fails (false) when it is missing, locked by a running program, or the delete
-// is refused.
+// Deletes a file. Fails (false) when it is missing, locked by a running program, not a regular
+// file (a FIFO or a device under a program's name is refused, never opened), or the delete is
+// refused.
 bool deleteFile(const QString& path);
+
+// Renames `source` over `target` in one step, replacing the target when it exists. replaceFile()
+// is the same for program files: it fails while the target runs, as deleteFile() does, and
+// refuses a target that is not a regular file.
+bool renameReplacing(const QString& source, const QString& target);
+bool replaceFile(const QString& source, const QString& target);
+
+// Whether the path names a regular file itself (a link is not followed).
+bool isRegularFile(const QString& path);
+// Whether two paths name the same file (links and other names followed).
+bool isSameFile(const QString& first, const QString& second);
+
+// Opens a file for reading only when it is a regular file; opening never blocks on a FIFO.
+bool openRegularFile(QFile& file, const QString& path, QString* reason);
+
+// Waits until the written data of an open file are on the disk.
+bool syncToDisk(QFileDevice& file);
 
 // The read-only attribute: on Windows the file attribute, elsewhere no write permission bit.
 bool isReadOnly(const QString& path);

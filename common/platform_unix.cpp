@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
@@ -17,8 +19,15 @@ extern "C" const ElfW(Ehdr) __ehdr_start; // NOLINT(bugprone-reserved-identifier
 namespace kavrin::platform {
 
 namespace {
-int openForLock(const QString& path) {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+// Opened without following a link and without blocking: a FIFO or a device under the name must
+// never stall the caller.
+int openWithoutBlocking(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool isRegular(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 } // namespace
 
@@ -34,15 +43,69 @@ void holdProgramFileLock() {
 }
 
 bool deleteFile(const QString& path) {
-    const int fd = openForLock(path);
+    const int fd = openWithoutBlocking(path);
     if (fd < 0)
         return false;
     // A running program holds a shared lock on its own file: the exclusive lock fails then.
     bool deleted = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    if (isRegular(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         deleted = ::unlink(QFile::encodeName(path).constData()) == 0;
     ::close(fd);
     return deleted;
+}
+
+bool renameReplacing(const QString& source, const QString& target) {
+    return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+bool replaceFile(const QString& source, const QString& target) {
+    const int fd = openWithoutBlocking(target);
+    if (fd < 0)
+        return errno == ENOENT && renameReplacing(source, target);
+    // The exclusive lock is held across the rename, so the old program cannot be started anew
+    // in between.
+    bool replaced = false;
+    if (isRegular(fd) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        replaced = renameReplacing(source, target);
+    ::close(fd);
+    return replaced;
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isSameFile(const QString& first, const QString& second) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool openRegularFile(QFile& file, const QString& path, QString* reason) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = QString::fromLocal8Bit(::strerror(errno));
+        return false;
+    }
+    if (!isRegular(fd)) {
+        ::close(fd);
+        *reason = QStringLiteral("not a regular file");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool syncToDisk(QFileDevice& file) {
+    return file.flush() && ::fsync(file.handle()) == 0;
 }
 
 bool isReadOnly(const QString& path) {

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <io.h>
 #include <string>
 
 // windows.h first: the shell headers build on its types (kept out of include sorting).
@@ -29,6 +31,53 @@ void holdProgramFileLock() {
 
 bool deleteFile(const QString& path) {
     return ::DeleteFileW(nativePath(path).c_str()) != 0;
+}
+
+bool renameReplacing(const QString& source, const QString& target) {
+    return ::MoveFileExW(nativePath(source).c_str(), nativePath(target).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool replaceFile(const QString& source, const QString& target) {
+    // Windows itself refuses to replace a running program file.
+    const QFileInfo info(target);
+    if (info.exists() && (!info.isFile() || info.isSymLink()))
+        return false;
+    return renameReplacing(source, target);
+}
+
+bool isRegularFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
+bool isSameFile(const QString& first, const QString& second) {
+    const QString a = QFileInfo(first).canonicalFilePath();
+    return !a.isEmpty() && a.compare(QFileInfo(second).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+bool openRegularFile(QFile& file, const QString& path, QString* reason) {
+    if (!QFileInfo(path).isFile()) {
+        *reason = QStringLiteral("not a regular file");
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool syncToDisk(QFileDevice& file) {
+    if (!file.flush())
+        return false;
+    // A file Qt opened natively has no C runtime descriptor: the flush above then hands every
+    // byte to the system, and the rename that follows is written through.
+    const int descriptor = file.handle();
+    if (descriptor < 0)
+        return true;
+    return ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor))) != 0;
 }
 
 bool isReadOnly(const QString& path) {

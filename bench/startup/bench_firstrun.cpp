@@ -1,6 +1,7 @@
 // The catalogue's start on the full demo catalogue: unpacking the embedded archive on the first
 // run, and a normal start of the real program until its first window (it answers on its reload
 // channel once the tables are loaded and the first window is being shown).
+#include "common/stagedextract.h"
 #include "common/zipextract.h"
 #include "kavrin/startup/reloadchannel.h"
 #include "tests/support/democatalogue_fixture.h"
@@ -50,6 +51,25 @@ void BM_UnpackFullCatalogueArchive(benchmark::State& state) {
     state.counters["archive_MB"] = double(QFileInfo(demo.archive).size()) / 1e6;
 }
 BENCHMARK(BM_UnpackFullCatalogueArchive)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first-run unpacking as the start-up does it: into a staging folder, each file moved into
+// place, the information file written last; every file reaches the disk before it moves.
+void BM_UnpackFullCatalogueStaged(benchmark::State& state) {
+    Catalogue& demo = catalogue();
+    int run = 0;
+    for (auto _ : state) {
+        const QString folder = demo.work.filePath(QStringLiteral("staged%1").arg(++run));
+        const kavrin::ZipResult result = kavrin::extractZipStaged(
+            demo.archive, folder,
+            kavrin::ExtractionMarker{QStringLiteral("atual2009.inf"), QByteArrayLiteral("1\r\n2\r\n3\r\n")});
+        if (!result.ok)
+            state.SkipWithError(result.error.toUtf8().constData());
+        state.PauseTiming();
+        QDir(folder).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnpackFullCatalogueStaged)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_NormalStartToFirstWindow(benchmark::State& state) {
     Catalogue& demo = catalogue();

@@ -1,8 +1,10 @@
 #include "exemod.h"
 
 #include "common/filewait.h"
+#include "common/pathjoin.h"
 #include "common/platform.h"
 #include "common/processstarter.h"
+#include "common/safefile.h"
 #include "quitrequest.h"
 
 #include <QDir>
@@ -31,13 +33,14 @@ QByteArray asciiUpper(QByteArray bytes) {
     return bytes;
 }
 
-void writeBytes(const QString& fileName, const QByteArray& bytes) {
+// Written beside the file and renamed into place: a full disk or a kill never leaves a
+// half-written file under the name.
+void writeBytes(const QString& fileName, const QByteArray& bytes, const AtomicWriteOptions& options = {}) {
     if (bytes.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw ExeModError(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()).toStdString());
+    const FileResult written = writeFileAtomically(fileName, bytes, options);
+    if (!written.ok)
+        throw ExeModError(written.error.toStdString());
 }
 
 } // namespace
@@ -133,20 +136,27 @@ void ExeMod::AppendFileSection(const QString& name, const QString& fileName) {
     m_image += startMarker(name) + data + endMarker(name);
 }
 
-void ExeMod::SaveExeImage(const QString& fileName) {
+void ExeMod::SaveExeImage(const QString& fileName, const ReplaceFile& replace) {
     ensureImage();
     enterProgramFolder();
-    writeBytes(fileName, m_image);
-    platform::makeExecutable(fileName);
+    // A relay killed while it wrote left a staged image of the program's size behind.
+    removeAbandonedStagedFiles(fileName);
+    writeBytes(fileName, m_image, {.executable = true, .replace = replace});
 }
 
 void ExeMod::CommitExeImage() {
     if (m_image.isEmpty())
         return;
     SaveExeImage(kRewriteCopyName);
+    const QString copy = joinPath(programFolder(), kRewriteCopyName);
+    // The name goes as an argument of its own: a name with quotes or blanks stays one file.
     const QString ownName = QFileInfo(m_programFilePath).fileName();
-    m_starter.shellOpen(QDir(programFolder()).filePath(kRewriteCopyName),
-                        QLatin1Char('"') + ownName + QLatin1Char('"'), programFolder());
+    if (!m_starter.startProgram(copy, {ownName}, programFolder())) {
+        platform::deleteFile(copy);
+        throw ExeModError(QStringLiteral("Cannot start \"%1\"; the program file was not rewritten.")
+                              .arg(QDir::toNativeSeparators(copy))
+                              .toStdString());
+    }
     m_quit.request();
 }
 

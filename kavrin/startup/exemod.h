@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 namespace kavrin {
@@ -34,10 +35,15 @@ public:
     // the file cannot be read (the image then keeps what was appended before).
     void AppendTextSection(const QString& name, const QByteArray& text);
     void AppendFileSection(const QString& name, const QString& fileName);
-    // Writes the image to a file (created or overwritten); an empty image writes nothing.
-    void SaveExeImage(const QString& fileName);
+    // Puts the finished file in place of the target (see AtomicWriteOptions::replace).
+    using ReplaceFile = std::function<bool(const QString& staged, const QString& target)>;
+    // Writes the image to a file beside `fileName` and renames it into place once complete, so
+    // the file holds either what it held or the whole image; an empty image writes nothing.
+    // Throws ExeModError when the write or the replacement fails.
+    void SaveExeImage(const QString& fileName, const ReplaceFile& replace = {});
     // Writes the image to the rewrite copy in the program folder, starts it with the program
     // file's name as its argument and requests the quit. Does nothing when the image is empty.
+    // Throws ExeModError when the copy cannot be written or started (the copy is then removed).
     void CommitExeImage();
 
     QByteArray& image() { return m_image; }

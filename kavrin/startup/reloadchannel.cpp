@@ -1,9 +1,12 @@
 #include "reloadchannel.h"
 
+#include "common/pathjoin.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace kavrin {
 
@@ -28,7 +31,15 @@ QString ReloadChannel::channelName(const QString& catalogueFolder) {
         QDir(catalogueFolder.isEmpty() ? QDir::currentPath() : catalogueFolder).canonicalPath();
     const QByteArray hash =
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    return QStringLiteral("kavrin-reload-") + QString::fromLatin1(hash);
+    const QString name = QStringLiteral("kavrin-reload-") + QString::fromLatin1(hash);
+#ifdef Q_OS_UNIX
+    // A socket in the shared temporary folder could be taken first by another local user: it
+    // lives in the user's private runtime folder, which only the user can enter.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return joinPath(runtime, name);
+#endif
+    return name;
 }
 
 bool ReloadChannel::listen() {

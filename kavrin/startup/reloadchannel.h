@@ -8,8 +8,8 @@ class QLocalServer;
 namespace kavrin {
 
 // The reload request other programs send to a running catalogue: window message 45156 on
-// Windows; elsewhere a local socket named after the catalogue folder, open to the same user
-// only, on which the request is the message number on one line.
+// Windows; elsewhere a local socket named after the catalogue folder in the user's private
+// runtime folder, on which the request is the message number on one line.
 class ReloadChannel : public QObject {
     Q_OBJECT
 public:

@@ -20,6 +20,8 @@ public:
     virtual unsigned char loadedRelocationFlag() const = 0;
     virtual QString relocationRoot() const = 0;
     virtual bool deleteWithRetry(const QString& path) = 0;
+    // Renames the staged file over the target once the target's program has ended.
+    virtual bool replaceWithRetry(const QString& staged, const QString& target) = 0;
 };
 
 class PlatformProgramFileSystem : public ProgramFileSystem {
@@ -29,6 +31,7 @@ public:
     unsigned char loadedRelocationFlag() const override;
     QString relocationRoot() const override;
     bool deleteWithRetry(const QString& path) override;
+    bool replaceWithRetry(const QString& staged, const QString& target) override;
 };
 
 // The section unit's check at program start, before anything else runs: enter the program folder,
@@ -42,15 +45,18 @@ public:
     StartupCheck(ExeMod& exe, ProgramFileSystem& files, ProcessStarter& starter, QuitRequest& quit,
                  Report report);
 
-    // arguments: the command line without the program itself.
-    void run(const QStringList& arguments);
+    // arguments: the command line without the program itself. False when a step of the relay
+    // failed (it was reported); the run should then end with a failure status.
+    bool run(const QStringList& arguments);
 
     // Whether a rewrite copy may act on this name: a bare file name in its own folder.
     static bool isBareFileName(const QString& name);
 
 private:
     void relocateFromReadOnlyMedium();
-    void replaceProgramFile(const QStringList& arguments);
+    bool isCompleteCopy(const QString& path);
+    bool deleteRewriteCopy();
+    bool replaceProgramFile(const QStringList& arguments);
 
     ExeMod& m_exe;
     ProgramFileSystem& m_files;

@@ -3,6 +3,7 @@
 #include "common/platform.h"
 #include "common/settingsstore.h"
 #include "fakes.h"
+#include "filesizelimit.h"
 #include "kavrin/startup/cataloguesettings.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/gui/fmmain.h"
@@ -15,8 +16,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <zip.h>
 
 using namespace kavrin::testsupport;
@@ -57,6 +60,7 @@ class TestDataForm : public QObject {
     // A program file carrying the catalogue's sections, in a fresh catalogue folder recorded as
     // the installed one.
     QString installProgram(const QByteArray& archive, const QByteArray& information = kInformation,
+                           const QString& folderSeparator = QStringLiteral("/"),
                            const QString& folderName = {}) {
         ++m_installs;
         m_folder = m_work.filePath(folderName.isEmpty() ? QStringLiteral("catalogue%1").arg(m_installs)
@@ -67,7 +71,7 @@ class TestDataForm : public QObject {
                                section("KAVRIN_M1", archive) + section("ATUAL_INF1", "atual") +
                                section("ATUAL_I1", information));
         kavrin::SettingsStore store;
-        store.writeString(settings::kFolderKey, settings::kFolderValue, m_folder + QLatin1Char('/'));
+        store.writeString(settings::kFolderKey, settings::kFolderValue, m_folder + folderSeparator);
         return program;
     }
 
@@ -95,6 +99,21 @@ class TestDataForm : public QObject {
 
     QString file(const QString& name) const { return QDir(m_folder).filePath(name); }
     int m_installs = 0;
+    QByteArray m_damagedArchive;
+    QMap<QString, QByteArray> m_tableFiles; // the catalogue's table files by name
+
+    static inline const QString kApplicationsTable = QStringLiteral("8eb5a853d124022269c09d74266cc5cd");
+    static QByteArray damage(QByteArray table) {
+        table[table.size() / 2] = char(table[table.size() / 2] ^ 0x40);
+        return table;
+    }
+
+    // Every table file of the catalogue folder as the archive holds it, and the information file.
+    void verifyCompleteCatalogue() {
+        for (auto it = m_tableFiles.cbegin(); it != m_tableFiles.cend(); ++it)
+            QVERIFY2(readAll(file(it.key())) == it.value(), qPrintable(it.key()));
+        QCOMPARE(readAll(file(QStringLiteral("atual2009.inf"))), kInformation);
+    }
 
 private slots:
     void initTestCase() {
@@ -104,6 +123,20 @@ private slots:
         const QString archive = m_work.filePath(QStringLiteral("catalogue.zip"));
         kavrin::testsupport::writeCatalogueArchive(tables, QFile::encodeName(archive).toStdString());
         m_archive = readAll(archive);
+        const QDir tableDir(m_work.filePath(QStringLiteral("tables")));
+        for (const QString& name : tableDir.entryList(QDir::Files))
+            m_tableFiles.insert(name, readAll(tableDir.filePath(name)));
+
+        // The same catalogue with one damaged table.
+        const QString damaged = m_work.filePath(QStringLiteral("damaged"));
+        QDir().mkpath(damaged);
+        for (auto it = m_tableFiles.cbegin(); it != m_tableFiles.cend(); ++it)
+            writeFile(QDir(damaged).filePath(it.key()), it.value());
+        writeFile(QDir(damaged).filePath(kApplicationsTable), damage(m_tableFiles.value(kApplicationsTable)));
+        const QString damagedArchive = m_work.filePath(QStringLiteral("damaged.zip"));
+        kavrin::testsupport::writeCatalogueArchive(QFile::encodeName(damaged).toStdString(),
+                                                   QFile::encodeName(damagedArchive).toStdString());
+        m_damagedArchive = readAll(damagedArchive);
     }
 
     void init() {
@@ -173,7 +206,7 @@ private slots:
     // Letters of several scripts in the catalogue folder's name reach the unzip and the tables whole.
     void catalogueFolderInAnyScript() {
         const QString name = QStringLiteral("Каталог-Ωμέγα-目录");
-        const QString program = installProgram(m_archive, kInformation, name);
+        const QString program = installProgram(m_archive, kInformation, QStringLiteral("/"), name);
         auto run = start(program);
         QVERIFY(QFile::exists(file(QStringLiteral("8eb5a853d124022269c09d74266cc5cd"))));
         const kavrin::data::Table& applications = run->form->tables().cdsStringGrid;
@@ -206,7 +239,7 @@ private slots:
 
     void badInputEndsTheStartUp_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("corrupt table file") << QStringLiteral("table");
+        QTest::newRow("corrupt table in the embedded archive") << QStringLiteral("embedded table");
         QTest::newRow("corrupt embedded archive") << QStringLiteral("archive");
         QTest::newRow("hostile embedded archive") << QStringLiteral("hostile");
         QTest::newRow("information file with two lines") << QStringLiteral("information");
@@ -224,31 +257,116 @@ private slots:
             archive = hostileArchive(m_work.filePath(QStringLiteral("hostile.zip")));
         if (fault == QLatin1String("information"))
             information = "1\r\n2\r\n";
+        if (fault == QLatin1String("embedded table"))
+            archive = m_damagedArchive;
         const QString program = installProgram(archive, information);
         kavrin::SettingsStore store;
         if (fault == QLatin1String("setting"))
             store.writeString(settings::kLanguageKey, settings::kLanguageValue, QStringLiteral("2"));
         if (fault == QLatin1String("folder"))
             store.writeInteger(settings::kFolderKey, settings::kFolderValue, 1);
-        if (fault == QLatin1String("table")) {
-            start(program);
-            QByteArray table = readAll(file(QStringLiteral("8eb5a853d124022269c09d74266cc5cd")));
-            table[table.size() / 2] = char(table[table.size() / 2] ^ 0x40);
-            writeFile(file(QStringLiteral("8eb5a853d124022269c09d74266cc5cd")), table);
-        }
-
+        // The entry shows only the numbered message: the reason goes to the error output.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^The catalogue start-up failed: .+")));
         QVERIFY_THROWS_EXCEPTION(std::exception, start(program));
 
         if (fault == QLatin1String("archive") || fault == QLatin1String("hostile")) {
-            // The archive stays for the next start; the information file was still written.
+            // The archive stays for the next start, and without the information file that start
+            // unpacks again.
             QCOMPARE(readAll(file(QStringLiteral("kavrin2009.zip"))), archive);
-            QVERIFY(QFile::exists(file(QStringLiteral("atual2009.inf"))));
+            QVERIFY(!QFile::exists(file(QStringLiteral("atual2009.inf"))));
+            QVERIFY(!QFile::exists(file(QStringLiteral("72e480558308e4b1c3db175b79c5cc80"))));
             QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("escaped"))));
         }
         if (fault == QLatin1String("setting"))
             store.writeInteger(settings::kLanguageKey, settings::kLanguageValue, 2);
         if (fault == QLatin1String("folder"))
             store.writeString(settings::kFolderKey, settings::kFolderValue, m_folder + QLatin1Char('/'));
+    }
+
+    // The program carries its whole catalogue: a damaged file in the folder is unpacked anew.
+    void damagedFilesAreUnpackedAgain_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("empty information file") << QStringLiteral("empty information");
+        QTest::newRow("information file with one line") << QStringLiteral("short information");
+        QTest::newRow("information file is a FIFO") << QStringLiteral("fifo information");
+        QTest::newRow("damaged table file") << QStringLiteral("damaged table");
+        QTest::newRow("empty table file") << QStringLiteral("empty table");
+    }
+
+    void damagedFilesAreUnpackedAgain() {
+        QFETCH(QString, fault);
+        const QString program = installProgram(m_archive);
+        start(program);
+        const QString information = file(QStringLiteral("atual2009.inf"));
+        const QString table = file(kApplicationsTable);
+        if (fault == QLatin1String("empty information"))
+            writeFile(information, "");
+        if (fault == QLatin1String("short information"))
+            writeFile(information, "2026121501\r\n");
+        if (fault == QLatin1String("fifo information")) {
+            QFile::remove(information);
+            QCOMPARE(::mkfifo(QFile::encodeName(information).constData(), 0600), 0);
+        }
+        if (fault == QLatin1String("damaged table"))
+            writeFile(table, damage(readAll(table)));
+        if (fault == QLatin1String("empty table"))
+            writeFile(table, "");
+
+        auto run = start(program);
+        QCOMPARE(run->form->versionLabel(), QStringLiteral("Demo 2026.12"));
+        QVERIFY(run->form->tables().cdsStringGrid.count() > 0);
+        verifyCompleteCatalogue();
+        QVERIFY(!QFile::exists(file(QStringLiteral("kavrin2009.zip"))));
+    }
+
+    // A folder setting without its closing separator still names the folder.
+    void catalogueFolderWithoutSeparator() {
+        const QString program = installProgram(m_archive, kInformation, QString());
+        auto run = start(program);
+        verifyCompleteCatalogue();
+        QVERIFY(!QFile::exists(m_folder + QStringLiteral("atual2009.inf")));
+        QVERIFY(!QFile::exists(m_folder + QStringLiteral("start.swf")));
+        QCOMPARE(run->form->versionLabel(), QStringLiteral("Demo 2026.12"));
+    }
+
+    // With the disk full at any write of the start-up, the start either works or fails with a
+    // reason; whatever it left, the next start ends with the complete catalogue.
+    void fullDiskNeverLeavesAHalfCatalogue() {
+        // Limits just below the sizes of the files written, so that a different write fails first.
+        QList<qint64> tableSizes;
+        for (const QByteArray& table : std::as_const(m_tableFiles))
+            tableSizes << table.size();
+        std::sort(tableSizes.begin(), tableSizes.end());
+        QList<qint64> sizes{0, kInformation.size() + 1};
+        for (qsizetype i = 0; i < tableSizes.size(); i += 4)
+            sizes << tableSizes.at(i) - 1;
+        sizes << tableSizes.last() - 1 << m_archive.size() - 1 << m_archive.size() + 1 << 20 * 1024 * 1024;
+        std::sort(sizes.begin(), sizes.end());
+        sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+        int failures = 0;
+        for (const qint64 size : std::as_const(sizes)) {
+            const QString program = installProgram(m_archive);
+            bool started = true;
+            {
+                FileSizeLimit diskFull(rlim_t(qMax<qint64>(size, 0)));
+                try {
+                    start(program);
+                } catch (const std::exception&) {
+                    started = false;
+                }
+            }
+            failures += started ? 0 : 1;
+            // Nothing half written is used: the information file stands only beside every table.
+            if (QFile::exists(file(QStringLiteral("atual2009.inf"))))
+                verifyCompleteCatalogue();
+            if (started)
+                verifyCompleteCatalogue();
+            auto again = start(program);
+            verifyCompleteCatalogue();
+            QVERIFY(again->form->tables().cdsStringGrid.count() > 0);
+        }
+        QVERIFY(failures > 0); // the limits did bite
     }
 
     void timerEmptiesTheClipboard() {
@@ -265,6 +383,37 @@ private slots:
         QTRY_COMPARE(run->form->versionLabel(), QStringLiteral("Demo reloaded"));
         QCOMPARE(run->form->dataStamp(), QStringLiteral("16/12/2026"));
         QVERIFY(run->form->tables().cdsStringGrid.count() > 0);
+    }
+
+    // A reload runs on another program's request: a failure must leave every table as it was.
+    void failedReloadLeavesTheCatalogueAsItWas_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("information file with one line") << QStringLiteral("information");
+        QTest::newRow("damaged applications table") << QStringLiteral("table");
+        QTest::newRow("missing applications table") << QStringLiteral("missing");
+    }
+
+    void failedReloadLeavesTheCatalogueAsItWas() {
+        QFETCH(QString, fault);
+        auto run = start(installProgram(m_archive));
+        TFmMain& form = *run->form;
+        const kavrin::data::TableData* manufacturers = form.tables().cdsPesqVeiculoMontadora.data();
+        const kavrin::data::TableData* applications = form.tables().cdsStringGrid.data();
+        if (fault == QLatin1String("information"))
+            writeFile(file(QStringLiteral("atual2009.inf")), "3\r\n");
+        else
+            writeFile(file(QStringLiteral("atual2009.inf")), "3\r\n16/12/2026\r\nDemo reloaded\r\n");
+        if (fault == QLatin1String("table"))
+            writeFile(file(kApplicationsTable), damage(readAll(file(kApplicationsTable))));
+        if (fault == QLatin1String("missing"))
+            QFile::remove(file(kApplicationsTable));
+
+        form.ReloadCatalogue();
+        QCOMPARE(form.versionLabel(), QStringLiteral("Demo 2026.12"));
+        QCOMPARE(form.dataStamp(), QStringLiteral("15/12/2026"));
+        QCOMPARE(form.tables().cdsPesqVeiculoMontadora.data(), manufacturers);
+        QCOMPARE(form.tables().cdsStringGrid.data(), applications);
+        QVERIFY(form.tables().cdsStringGrid.count() > 0);
     }
 
     void resourceWriteFailuresAreIgnored() {

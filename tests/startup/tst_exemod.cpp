@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "filesizelimit.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "tests/support/testfiles.h"
@@ -132,20 +133,86 @@ private slots:
         QCOMPARE(readAll(dir.filePath(QStringLiteral("full.bin"))), QByteArray("data"));
     }
 
+    void commitWritesTheRewriteCopyAndStartsIt_data() {
+        QTest::addColumn<QString>("programName");
+        QTest::newRow("plain name") << QStringLiteral("kavrin2009.exe");
+        // Passed as a command line text, these names would be split and name other files.
+        QTest::newRow("double quote in the name") << QStringLiteral("kav\"rin.exe");
+        QTest::newRow("quotes and blanks") << QStringLiteral("kavrin\" \"victim.exe");
+    }
+
     void commitWritesTheRewriteCopyAndStartsIt() {
+        QFETCH(QString, programName);
         QTemporaryDir dir;
         kavrin::QuitRequest quit;
         RecordingStarter starter;
-        ExeMod exe(writeProgram(dir, kProgram, QStringLiteral("kavrin2009.exe")), starter, quit);
+        ExeMod exe(writeProgram(dir, kProgram, programName), starter, quit);
         exe.AppendTextSection(QStringLiteral("X"), "y");
         exe.CommitExeImage();
         QCOMPARE(readAll(dir.filePath(QStringLiteral("temp0a0.exe"))), kProgram + section("X", "y"));
         QCOMPARE(starter.starts.size(), 1);
         QCOMPARE(starter.starts[0].program, dir.filePath(QStringLiteral("temp0a0.exe")));
-        QCOMPARE(starter.starts[0].arguments, QStringList{QStringLiteral("\"kavrin2009.exe\"")});
-        QVERIFY(starter.starts[0].shell);
+        QCOMPARE(starter.starts[0].arguments, QStringList{programName});
+        QVERIFY(!starter.starts[0].shell);
         QVERIFY(quit.isRequested());
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("temp0a0.exe"))).isExecutable());
+    }
+
+    void commitRemovesTheImageAnInterruptedCommitLeft() {
+        QTemporaryDir dir;
+        kavrin::QuitRequest quit;
+        RecordingStarter starter;
+        ExeMod exe(writeProgram(dir, kProgram), starter, quit);
+        writeFile(dir.filePath(QStringLiteral(".temp0a0.exe.aB3xYz")), "half an image");
+        writeFile(dir.filePath(QStringLiteral(".kavrin.exe.aB3xYz")), "not the copy's");
+        exe.AppendTextSection(QStringLiteral("X"), "y");
+        exe.CommitExeImage();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral(".kavrin.exe.aB3xYz"), QStringLiteral("kavrin.exe"),
+                              QStringLiteral("temp0a0.exe")}));
+    }
+
+    void commitWhoseCopyCannotStartFailsAndLeavesNothing() {
+        QTemporaryDir dir;
+        kavrin::QuitRequest quit;
+        RecordingStarter starter;
+        starter.fail = true;
+        ExeMod exe(writeProgram(dir, kProgram), starter, quit);
+        exe.AppendTextSection(QStringLiteral("X"), "y");
+        QVERIFY_THROWS_EXCEPTION(kavrin::ExeModError, exe.CommitExeImage());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("temp0a0.exe"))));
+        QVERIFY(!quit.isRequested());
+    }
+
+    // A write that fails part-way (a full disk) leaves the file as it was and nothing beside it.
+    void failedWriteKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("rewrite copy") << QStringLiteral("temp0a0.exe");
+        QTest::newRow("extracted section") << QStringLiteral("section.bin");
+    }
+
+    void failedWriteKeepsTheOldFile() {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        kavrin::QuitRequest quit;
+        RecordingStarter starter;
+        const QByteArray data(64 * 1024, 'd');
+        ExeMod exe(writeProgram(dir, kProgram + section("BIG", data)), starter, quit);
+        exe.LoadExeImage();
+        writeFile(dir.filePath(target), "the old file");
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        {
+            FileSizeLimit diskFull(4096);
+            if (target == QLatin1String("temp0a0.exe"))
+                QVERIFY_THROWS_EXCEPTION(kavrin::ExeModError, exe.CommitExeImage());
+            else
+                QVERIFY_THROWS_EXCEPTION(kavrin::ExeModError,
+                                         exe.ExtractSection(QStringLiteral("BIG"), target));
+        }
+        QCOMPARE(readAll(dir.filePath(target)), QByteArray("the old file"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        QVERIFY(starter.starts.isEmpty());
+        QVERIFY(!quit.isRequested());
     }
 
     void emptyProgramCommitsNothing() {

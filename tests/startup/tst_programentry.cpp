@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using kavrin::ExeMod;
 using kavrin::ProgramEntry;
@@ -301,9 +302,36 @@ private slots:
                     "atualEO!#ATUAL_INF1" + "SO!#ATUAL_I1\xB6" + "1\r\n2\r\n3\r\nEO!#ATUAL_I1";
         QCOMPARE(copy.readAll(), expected);
         QCOMPARE(run.starter.starts.size(), 1);
-        QCOMPARE(run.starter.starts[0].arguments, QStringList{QStringLiteral("\"kavrin.exe\"")});
+        QCOMPARE(run.starter.starts[0].arguments, QStringList{QStringLiteral("kavrin.exe")});
         QVERIFY(run.quit.isRequested());
         QVERIFY(run.forms.calls.isEmpty());
+    }
+
+    void packerWhoseRelayCannotStartFails() {
+        Run run(QStringLiteral("kavrin.exe"), QByteArray(64, '\0'));
+        touch(run.path(QStringLiteral("cat.zip")), "PK zip bytes");
+        touch(run.path(QStringLiteral("info.inf")), "1\r\n2\r\n3\r\n");
+        run.starter.fail = true;
+        QCOMPARE(
+            run.run({QStringLiteral("upadate_file"), QStringLiteral("cat.zip"), QStringLiteral("info.inf")}),
+            Outcome::PackerFailed);
+        QVERIFY(!QFile::exists(run.path(QStringLiteral("temp0a0.exe"))));
+        QCOMPARE(run.messages.texts.size(), 1);
+        QVERIFY2(run.messages.texts[0].contains(QStringLiteral("temp0a0.exe")),
+                 qPrintable(run.messages.texts[0]));
+        QCOMPARE(run.starter.starts.size(), 1);
+    }
+
+    // Started from the desktop folder, the program is the desktop copy: its own file stays.
+    void programRunningFromTheDesktopKeepsItsFile() {
+        QDir().mkpath(kavrin::platform::desktopFolder());
+        const QString program = desktopCopyOf(QStringLiteral("kavrin.exe"));
+        touch(program);
+        Run run(QStringLiteral("kavrin.exe"));
+        run.exe = std::make_unique<ExeMod>(program, run.starter, run.quit);
+        QCOMPARE(run.run({}), Outcome::Ran);
+        QVERIFY(QFile::exists(program));
+        QFile::remove(program);
     }
 
     void packerWithBadInputWritesNothing_data() {
@@ -343,6 +371,9 @@ private slots:
 
     void fontCheckWritesRegistersAndSubstitutes() {
         QTemporaryDir dir;
+        // A FIFO under a font's name would block a write that opens it.
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("trebucbd.ttf"))).constData(), 0600),
+                 0);
         QVERIFY(kavrin::FontCheck::run(dir.path()));
         for (const char* name : {"trebuc.ttf", "trebucbd.ttf", "trebucbi.ttf", "trebucit.ttf"})
             QVERIFY2(QFileInfo(dir.filePath(QLatin1String(name))).size() > 100000, name);

@@ -1,6 +1,7 @@
 // The rewrite relay with real processes: the built kavrin.exe packs a catalogue into a copy of
 // itself, the copy replaces the program file, and the new program deletes the copy.
 #include "common/platform.h"
+#include "filesizelimit.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -32,8 +34,11 @@ void writeZip(const QString& path) {
     QCOMPARE(zip_close(archive), 0);
 }
 
-int runProgram(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr) {
+int runProgram(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr,
+               rlim_t fileSizeLimit = RLIM_INFINITY) {
     QProcess process;
+    if (fileSizeLimit != RLIM_INFINITY)
+        FileSizeLimit::applyTo(process, fileSizeLimit);
     process.setWorkingDirectory(QFileInfo(program).absolutePath());
     process.start(program, arguments);
     if (!process.waitForFinished(30000)) {
@@ -140,6 +145,80 @@ private slots:
         QVERIFY(readAll(target) == readAll(kProgram));
     }
 
+    // Passed as one command line text, a name with a double quote was split and named another file.
+    void programNameWithQuotesIsRelayed() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString program = folder.filePath(QStringLiteral("kav\"rin.exe"));
+        QVERIFY(QFile::copy(kProgram, program));
+        writeFile(folder.filePath(QStringLiteral("cat.zip")), "PK archive bytes");
+        writeFile(folder.filePath(QStringLiteral("atual.inf")), "1\r\n2\r\n3\r\n");
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(runProgram(program, {QStringLiteral("upadate_file"), QStringLiteral("cat.zip"),
+                                      QStringLiteral("atual.inf")}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!folder.exists(QStringLiteral("temp0a0.exe")) &&
+                                     QFileInfo(program).size() > QFileInfo(kProgram).size(),
+                                 30000);
+        QVERIFY(readAll(program).endsWith(section("ATUAL_I1", "1\r\n2\r\n3\r\n")));
+        QStringList after = folder.entryList(QDir::Files | QDir::Hidden);
+        after.removeIf([](const QString& name) { return name.startsWith(QLatin1String("trebuc")); });
+        QCOMPARE(after, before);
+    }
+
+    // A FIFO under the rewrite copy's name would block the "deltemp" run that opens it.
+    void deltempRefusesAFifo() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString program = folder.filePath(QStringLiteral("kavrin.exe"));
+        QVERIFY(QFile::copy(kProgram, program));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("temp0a0.exe"))).constData(), 0600), 0);
+        QByteArray errors;
+        QCOMPARE(runProgram(program, {QStringLiteral("deltemp")}, &errors), 1);
+        QVERIFY2(errors.contains("not a regular file"), errors.constData());
+    }
+
+    // A full disk at either write of the relay leaves the old program as it was.
+    void fullDiskKeepsTheOldProgram_data() {
+        QTest::addColumn<bool>("packer");
+        QTest::newRow("writing the rewrite copy") << true;
+        QTest::newRow("replacing the program file") << false;
+    }
+
+    void fullDiskKeepsTheOldProgram() {
+        QFETCH(bool, packer);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString program = folder.filePath(QStringLiteral("kavrin.exe"));
+        QVERIFY(QFile::copy(kProgram, program));
+        const QByteArray original = readAll(program);
+        const rlim_t limit = rlim_t(original.size() / 2);
+        QByteArray errors;
+        if (packer) {
+            writeFile(folder.filePath(QStringLiteral("cat.zip")), "PK archive bytes");
+            writeFile(folder.filePath(QStringLiteral("atual.inf")), "1\r\n2\r\n3\r\n");
+            QCOMPARE(runProgram(program,
+                                {QStringLiteral("upadate_file"), QStringLiteral("cat.zip"),
+                                 QStringLiteral("atual.inf")},
+                                &errors, limit),
+                     1);
+            QVERIFY(!folder.exists(QStringLiteral("temp0a0.exe")));
+        } else {
+            const QString copy = folder.filePath(QStringLiteral("temp0a0.exe"));
+            QVERIFY(QFile::copy(kProgram, copy));
+            writeFile(copy, readAll(copy) + section("KAVRIN_M1", "new catalogue"));
+            QVERIFY(QFile::setPermissions(copy, QFile::permissions(program)));
+            QCOMPARE(runProgram(copy, {QStringLiteral("kavrin.exe")}, &errors, limit), 1);
+        }
+        QVERIFY2(errors.contains("Cannot write file"), errors.constData());
+        QVERIFY(readAll(program) == original);
+        QVERIFY(QFileInfo(program).isExecutable());
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name)); // no half-written image
+        QCOMPARE(runProgram(program, {QStringLiteral("deltemp")}), 0);
+    }
+
     void relayStepsWithoutWorkEndCleanly() {
         QTemporaryDir dir;
         const QDir folder(dir.path());
@@ -147,7 +226,7 @@ private slots:
         const QString copy = folder.filePath(QStringLiteral("temp0a0.exe"));
         QVERIFY(QFile::copy(kProgram, copy));
         QByteArray errors;
-        QCOMPARE(runProgram(copy, {}, &errors), 0);
+        QCOMPARE(runProgram(copy, {}, &errors), 1);
         QVERIFY2(errors.contains("temp0a0.exe was started without"), errors.constData());
 
         // A rewrite copy never acts outside its folder.
@@ -155,7 +234,7 @@ private slots:
         const QString innerCopy = folder.filePath(QStringLiteral("inner/temp0a0.exe"));
         QVERIFY(QFile::copy(kProgram, innerCopy));
         writeFile(folder.filePath(QStringLiteral("victim.exe")), "keep me");
-        QCOMPARE(runProgram(innerCopy, {QStringLiteral("../victim.exe")}, &errors), 0);
+        QCOMPARE(runProgram(innerCopy, {QStringLiteral("../victim.exe")}, &errors), 1);
         QVERIFY2(errors.contains("is refused"), errors.constData());
         QCOMPARE(readAll(folder.filePath(QStringLiteral("victim.exe"))), QByteArray("keep me"));
 

@@ -39,7 +39,7 @@ int RunEntry(int argc, char** argv) {
     StartupCheck check(exe, files, starter, quit, [&messages](const QString& text) {
         messages.warning(startupmessages::kCaption, text);
     });
-    check.run(arguments);
+    const bool checkSucceeded = check.run(arguments);
 
     QApplication::setApplicationDisplayName(QStringLiteral("Kavrin"));
     const QString website = appconfig::website(SettingsStore());
@@ -62,7 +62,7 @@ int RunEntry(int argc, char** argv) {
                         .fontCheck = [](const QString& folder) { FontCheck::run(folder); },
                         .windowId = [] { return platform::applicationWindowId(); }});
     const ProgramEntry::Outcome outcome = entry.run();
-    return outcome == ProgramEntry::Outcome::PackerFailed ? 1 : 0;
+    return outcome == ProgramEntry::Outcome::PackerFailed || !checkSucceeded ? 1 : 0;
 }
 
 } // namespace kavrin

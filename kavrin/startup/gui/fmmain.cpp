@@ -3,15 +3,19 @@
 #include "common/filepath.h"
 #include "common/gui/usermessages.h"
 #include "common/gui/windowplacement.h"
+#include "common/pathjoin.h"
 #include "common/platform.h"
+#include "common/safefile.h"
 #include "common/settingsstore.h"
-#include "common/zipextract.h"
+#include "common/stagedextract.h"
 #include "kavrin/assets/assets.h"
 #include "kavrin/i18n/gui/fmidioma.h"
 #include "kavrin/startup/cataloguesettings.h"
+#include "kavrin/startup/desktopcopy.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/reloadchannel.h"
+#include "kavrin/startup/updateinformation.h"
 #include "kavrinapplication.h"
 #include "modal.h"
 #include "startupmessages.h"
@@ -24,7 +28,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QSvgRenderer>
 #include <QTimer>
 
@@ -52,28 +55,6 @@ const QString kUpdaterFile = QStringLiteral("atualiza.exe");
 
 std::filesystem::path toPath(const QString& folder) {
     return toFilesystemPath(folder.isEmpty() ? QStringLiteral(".") : folder);
-}
-
-// The update information file is written by the maker in the single-byte Windows code page;
-// files saved as UTF-8 are read as such.
-QStringList readLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    const QByteArray bytes = file.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    return lines;
 }
 
 QPixmap renderPicture(const QString& resource, const QSize& size) {
@@ -153,6 +134,16 @@ void TFmMain::setLanguageAndMarket(int languageNumber, int marketNumber) {
 }
 
 void TFmMain::StartCatalogue() {
+    try {
+        startCatalogue();
+    } catch (const std::exception& error) {
+        // The entry shows only the numbered message: the reason goes to the error output.
+        qWarning().noquote() << "The catalogue start-up failed:" << error.what();
+        throw;
+    }
+}
+
+void TFmMain::startCatalogue() {
     if (!m_settings)
         throw std::runtime_error("the settings store could not be created");
     // The splash, painted at once: the unpacking below handles no window messages.
@@ -170,11 +161,15 @@ void TFmMain::StartCatalogue() {
     LoadFromResAndSave(QStringLiteral("MENU_IDIOMA"), catalogueFile(QStringLiteral("menu_idioma.swf")));
     LoadFromResAndSave(QStringLiteral("LOGOSWF"), catalogueFile(QStringLiteral("logo.swf")));
 
-    if (firstRunDue())
-        unpackEmbeddedCatalogue();
-    if (QFileInfo::exists(catalogueFile(kUpdateInformationFile)))
-        readUpdateInformation(catalogueFile(kUpdateInformationFile));
-    LoadTables(m_catalogueFolder);
+    const QString information = catalogueFile(kUpdateInformationFile);
+    // A damaged information file (a full disk once left it empty) is unpacked anew like a
+    // missing one instead of ending every start.
+    bool unpacked = false;
+    if (firstRunDue() || !readUpdateInformationFile(information))
+        unpacked = unpackEmbeddedCatalogue();
+    if (QFileInfo::exists(information))
+        readUpdateInformation(information);
+    loadTablesOrUnpackAgain(unpacked);
     createSearchScreen();
     listenForReload();
     showFirstScreen();
@@ -196,14 +191,11 @@ void TFmMain::readLanguageAndMarket() {
 
 void TFmMain::LoadFromResAndSave(const QString& resourceName, const QString& filePath) {
     const QByteArray bytes = assets::exeFileResource(resourceName);
-    QFile file(filePath);
-    // A file that cannot be written (the updater while it runs, say) keeps what it held.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write(bytes);
-    file.close();
-    if (filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        platform::makeExecutable(filePath);
+    // Written whole or not at all: a file that cannot be written (the updater while it runs, a
+    // full disk) keeps what it held.
+    writeFileAtomically(
+        filePath, bytes,
+        {.executable = filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive), .replace = {}});
 }
 
 bool TFmMain::firstRunDue() const {
@@ -214,27 +206,71 @@ bool TFmMain::firstRunDue() const {
     return false;
 }
 
-void TFmMain::unpackEmbeddedCatalogue() {
-    m_context.exe.ExtractSection(QStringLiteral("KAVRIN_M1"), kEmbeddedArchiveFile);
-    const QString archive = catalogueFile(kEmbeddedArchiveFile);
-    const ZipResult unzipped =
-        extractZip(archive, m_catalogueFolder.isEmpty() ? QDir::currentPath() : m_catalogueFolder);
-    // A failed unzip leaves the archive for the next start, which unpacks again.
-    if (unzipped.ok)
-        QFile::remove(archive);
-    m_context.exe.ExtractSection(QStringLiteral("ATUAL_I1"), catalogueFile(kUpdateInformationFile));
+bool TFmMain::unpackEmbeddedCatalogue() {
+    QString error = unpackTables();
     CreateDesktopShortcut();
+    if (!error.isEmpty()) {
+        // The start-up goes on with the tables already there; the next start unpacks again.
+        qWarning().noquote() << "The embedded catalogue was not unpacked:" << error;
+        m_unpackError = error;
+        return false;
+    }
+    m_unpackError.clear();
+    return true;
+}
+
+QString TFmMain::unpackTables() {
+    QByteArray archiveBytes;
+    if (!m_context.exe.ReadSection(QStringLiteral("KAVRIN_M1"), archiveBytes) || archiveBytes.isEmpty())
+        return QStringLiteral("the program carries no catalogue");
+    archiveBytes.clear();
+    const QString archive = catalogueFile(kEmbeddedArchiveFile);
+    try {
+        m_context.exe.ExtractSection(QStringLiteral("KAVRIN_M1"), archive);
+    } catch (const ExeModError& error) {
+        return QString::fromStdString(error.what());
+    }
+    QByteArray information;
+    m_context.exe.ReadSection(QStringLiteral("ATUAL_I1"), information);
+    std::optional<ExtractionMarker> marker;
+    if (!information.isEmpty())
+        marker = ExtractionMarker{kUpdateInformationFile, information};
+    // The tables go into place only once all of them are out, and the information file, which
+    // tells a finished unpacking, last: a failure or a kill leaves it missing.
+    const ZipResult unzipped = extractZipStaged(
+        archive, m_catalogueFolder.isEmpty() ? QDir::currentPath() : m_catalogueFolder, marker);
+    if (!unzipped.ok)
+        return unzipped.error; // the archive stays for the next start
+    QFile::remove(archive);
+    return {};
+}
+
+void TFmMain::loadTablesOrUnpackAgain(bool unpackedNow) {
+    try {
+        LoadTables(m_catalogueFolder);
+        return;
+    } catch (const std::exception& error) {
+        // The program carries its whole catalogue: a damaged table file is unpacked anew once.
+        if (unpackedNow)
+            throw;
+        qWarning().noquote() << "The catalogue tables could not be loaded, unpacking them again:"
+                             << error.what();
+    }
+    if (!unpackEmbeddedCatalogue())
+        throw std::runtime_error(m_unpackError.toStdString());
+    const QString information = catalogueFile(kUpdateInformationFile);
+    if (QFileInfo::exists(information))
+        readUpdateInformation(information);
+    LoadTables(m_catalogueFolder);
 }
 
 void TFmMain::readUpdateInformation(const QString& path) {
-    const QStringList lines = readLines(path);
-    if (lines.size() < 3)
-        throw std::runtime_error(QStringLiteral("\"%1\" holds %2 lines instead of three")
-                                     .arg(path)
-                                     .arg(lines.size())
-                                     .toStdString());
-    m_versionLabel = lines.at(2);
-    m_dataStamp = lines.at(1);
+    QString error;
+    const std::optional<UpdateInformation> information = readUpdateInformationFile(path, &error);
+    if (!information)
+        throw std::runtime_error(error.toStdString());
+    m_versionLabel = information->versionLabel;
+    m_dataStamp = information->dataStamp;
 }
 
 void TFmMain::LoadTables(const QString& folder) {
@@ -245,11 +281,9 @@ void TFmMain::CreateDesktopShortcut() {
     const QString program = m_context.exe.programFilePath();
     const QString programName = QFileInfo(program).fileName();
     const QString icon = program.left(program.size() - 4) + QStringLiteral(".ico");
-    const QDir desktop(platform::desktopFolder());
-    const QString desktopCopy = desktop.filePath(programName);
-    if (QFileInfo(desktopCopy).isFile())
-        QFile::remove(desktopCopy);
-    const QString link = desktop.filePath(programName.left(programName.size() - 4));
+    const QString desktop = platform::desktopFolder();
+    RemoveDesktopCopy(program, desktop);
+    const QString link = joinPath(desktop, programName.left(programName.size() - 4));
     QFile::remove(link + platform::shortcutExtension());
     platform::writeShortcut(link, program, m_context.exe.programFolder(), icon);
 }
@@ -308,11 +342,30 @@ void TFmMain::listenForReload() {
 }
 
 void TFmMain::ReloadCatalogue() {
-    const QString information = QDir(m_context.exe.programFolder()).filePath(kUpdateInformationFile);
+    // Runs from a message of another program: a failure leaves the catalogue as it was.
+    try {
+        reloadCatalogue();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "The catalogue was not reloaded:" << error.what();
+    } catch (...) {
+        qWarning("The catalogue was not reloaded.");
+    }
+}
+
+void TFmMain::reloadCatalogue() {
+    const QString information = joinPath(m_context.exe.programFolder(), kUpdateInformationFile);
     if (!QFileInfo::exists(information))
         return;
-    readUpdateInformation(information);
-    LoadTables(m_catalogueFolder);
+    QString error;
+    const std::optional<UpdateInformation> read = readUpdateInformationFile(information, &error);
+    if (!read)
+        throw std::runtime_error(error.toStdString());
+    // Every table is read before any is replaced.
+    data::CatalogueTables fresh;
+    data::LoadTables(fresh, toPath(m_catalogueFolder));
+    m_tables = std::move(fresh);
+    m_versionLabel = read->versionLabel;
+    m_dataStamp = read->dataStamp;
     QCoreApplication::processEvents();
     if (m_searchScreen) {
         // The search screen refills its lists from the reloaded tables.

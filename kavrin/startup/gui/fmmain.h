@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/pathjoin.h"
 #include "kavrin/data/cataloguetables.h"
 
 #include <QDialog>
@@ -83,7 +84,7 @@ public:
     void freeLanguageScreen();
 
     // The file of that name in the catalogue folder.
-    QString catalogueFile(const QString& name) const { return m_catalogueFolder + name; }
+    QString catalogueFile(const QString& name) const { return joinPath(m_catalogueFolder, name); }
 
     static const QString kUpdateInformationFile;
     static const QString kFirstRunMarkerTable;
@@ -96,8 +97,13 @@ protected:
 private:
     void readCatalogueFolder();
     void readLanguageAndMarket();
+    void startCatalogue();
     bool firstRunDue() const;
-    void unpackEmbeddedCatalogue();
+    // Unpacks the embedded catalogue; false (the reason in m_unpackError) when it failed.
+    bool unpackEmbeddedCatalogue();
+    QString unpackTables(); // the reason of a failure, empty on success
+    void loadTablesOrUnpackAgain(bool unpackedNow);
+    void reloadCatalogue();
     void readUpdateInformation(const QString& path);
     void createSearchScreen();
     void showFirstScreen();
@@ -122,6 +128,7 @@ private:
     QString m_versionLabel;
     QString m_dataStamp;
     bool m_reportIdle = false;
+    QString m_unpackError;
 };
 
 } // namespace kavrin

@@ -1,10 +1,10 @@
 #include "fontcheck.h"
 
 #include "common/gui/fontregistry.h"
+#include "common/pathjoin.h"
+#include "common/safefile.h"
 #include "kavrin/assets/assets.h"
 
-#include <QDir>
-#include <QFile>
 #include <array>
 
 namespace kavrin {
@@ -26,15 +26,15 @@ constexpr std::array<FontFile, 4> kFontFiles{{{"UP_TRE", "trebuc.ttf"},
 bool FontCheck::run(const QString& programFolder) {
     if (fonts::isFamilyInstalled(kFamily))
         return false;
-    const QDir folder(programFolder);
-    for (const FontFile& font : kFontFiles) {
-        QFile file(folder.filePath(QLatin1String(font.file)));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(assets::exeFileResource(QLatin1String(font.resource)));
-    }
+    // Renamed into place once complete: a full disk leaves no truncated font, and a FIFO under a
+    // font's name is replaced instead of opened (which would wait for a reader).
+    for (const FontFile& font : kFontFiles)
+        writeFileAtomically(joinPath(programFolder, QLatin1String(font.file)),
+                            assets::exeFileResource(QLatin1String(font.resource)));
     QString family;
     for (const FontFile& font : kFontFiles) {
-        const QStringList families = fonts::registerTemporaryFont(folder.filePath(QLatin1String(font.file)));
+        const QStringList families =
+            fonts::registerTemporaryFont(joinPath(programFolder, QLatin1String(font.file)));
         if (!families.isEmpty() && family.isEmpty())
             family = families.first();
     }

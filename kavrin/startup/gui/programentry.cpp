@@ -4,6 +4,7 @@
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 #include "common/processstarter.h"
+#include "kavrin/startup/desktopcopy.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "startupmessages.h"
@@ -181,9 +182,7 @@ void ProgramEntry::endOfRun() {
     } catch (...) {
     }
     // A copy of the program left on the desktop (by a download, say) goes away with the run.
-    const QString desktopCopy = QDir(platform::desktopFolder()).filePath(programFileName());
-    if (QFileInfo(desktopCopy).isFile())
-        QFile::remove(desktopCopy);
+    RemoveDesktopCopy(m_context.exe.programFilePath(), platform::desktopFolder());
 }
 
 } // namespace kavrin

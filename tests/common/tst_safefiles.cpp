@@ -1,0 +1,237 @@
+// The checked file writes and reads the start-up and the updater build on: atomic writes, reads
+// that refuse what is not a regular file, the staged extraction, and the one path join.
+#include "common/pathjoin.h"
+#include "common/platform.h"
+#include "common/safefile.h"
+#include "common/stagedextract.h"
+#include "tests/support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+using namespace kavrin::testsupport;
+
+namespace {
+
+// Writes beyond `bytes` in a regular file fail as on a full disk, until the limit goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous{};
+};
+
+QString writeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (const auto& [name, data] : entries) {
+        // libzip frees the copy at zip_close; an empty entry needs no buffer at all.
+        void* copy = nullptr;
+        if (!data.isEmpty()) {
+            copy = malloc(size_t(data.size()));
+            memcpy(copy, data.constData(), size_t(data.size()));
+        }
+        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), copy ? 1 : 0);
+        zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(archive);
+    return path;
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+} // namespace
+
+class TestSafeFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void joinPath_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty folder: the bare name") << QString() << QStringLiteral("atual2009.inf");
+        QTest::newRow("folder with separator")
+            << QStringLiteral("/c/kavrin/") << QStringLiteral("/c/kavrin/atual2009.inf");
+        QTest::newRow("folder without separator")
+            << QStringLiteral("/c/kavrin") << QStringLiteral("/c/kavrin/atual2009.inf");
+        QTest::newRow("folder with backslash")
+            << QStringLiteral("C:\\kavrin\\") << QStringLiteral("C:\\kavrin\\atual2009.inf");
+    }
+
+    void joinPath() {
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        QCOMPARE(kavrin::joinPath(folder, QStringLiteral("atual2009.inf")), path);
+    }
+
+    void atomicWriteReplacesWholeOrNotAtAll() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("atual2009.inf"));
+        writeFile(path, "old");
+        QVERIFY(kavrin::writeFileAtomically(path, "new content").ok);
+        QCOMPARE(readAll(path), QByteArray("new content"));
+        {
+            FileSizeLimit diskFull(4);
+            const kavrin::FileResult result = kavrin::writeFileAtomically(path, "content that does not fit");
+            QVERIFY(!result.ok);
+            QVERIFY2(result.error.contains(QStringLiteral("atual2009.inf")), qPrintable(result.error));
+        }
+        QCOMPARE(readAll(path), QByteArray("new content"));
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("atual2009.inf")});
+
+        QVERIFY(kavrin::writeFileAtomically(dir.filePath(QStringLiteral("run.exe")), "x",
+                                            {.executable = true, .replace = {}})
+                    .ok);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("run.exe"))).isExecutable());
+    }
+
+    void readRefusesWhatIsNoRegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("regular file") << QStringLiteral("file") << true;
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
+        QTest::newRow("device") << QStringLiteral("device") << false;
+        QTest::newRow("folder") << QStringLiteral("folder") << false;
+        QTest::newRow("too large") << QStringLiteral("large") << false;
+        QTest::newRow("missing") << QStringLiteral("missing") << false;
+    }
+
+    void readRefusesWhatIsNoRegularFile() {
+        QFETCH(QString, kind);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("atual2009.inf"));
+        if (kind == QLatin1String("file"))
+            writeFile(path, "1\r\n2\r\n3\r\n");
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        if (kind == QLatin1String("large"))
+            writeFile(path, QByteArray(2000, 'x'));
+        const kavrin::FileReadResult read = kavrin::readRegularFile(path, 1000);
+        QCOMPARE(read.ok, ok);
+        if (ok)
+            QCOMPARE(read.bytes, QByteArray("1\r\n2\r\n3\r\n"));
+        else
+            QVERIFY(!read.error.isEmpty());
+    }
+
+    void stagedExtractionMovesFilesAndWritesTheMarkerLast() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("catalogue"));
+        QDir().mkpath(folder);
+        writeFile(QDir(folder).filePath(QStringLiteral("table1")), "old table 1");
+        writeFile(QDir(folder).filePath(QStringLiteral("keep")), "not in the archive");
+        writeFile(QDir(folder).filePath(QStringLiteral("atual2009.inf")), "old marker");
+        QFile::setPermissions(QDir(folder).filePath(QStringLiteral("table1")), QFile::ReadOwner);
+        const QString archive =
+            writeZip(dir.filePath(QStringLiteral("a.zip")),
+                     {{"table1", "new table 1"}, {"sub/table2", "new table 2"}, {"empty", ""}});
+        const kavrin::ZipResult result = kavrin::extractZipStaged(
+            archive, folder, kavrin::ExtractionMarker{QStringLiteral("atual2009.inf"), "1\r\n2\r\n3\r\n"});
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.filesWritten, 3);
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("table1"))), QByteArray("new table 1"));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("sub/table2"))), QByteArray("new table 2"));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("empty"))));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("keep"))), QByteArray("not in the archive"));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("atual2009.inf"))),
+                 QByteArray("1\r\n2\r\n3\r\n"));
+        QCOMPARE(entriesOf(folder),
+                 (QStringList{QStringLiteral("atual2009.inf"), QStringLiteral("empty"),
+                              QStringLiteral("keep"), QStringLiteral("sub"), QStringLiteral("table1")}));
+    }
+
+    // A failed extraction changes nothing: old tables and the old marker stay together.
+    void failedStagedExtractionChangesNothing_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("damaged archive") << QStringLiteral("damaged");
+        QTest::newRow("hostile entry name") << QStringLiteral("hostile");
+        QTest::newRow("full disk") << QStringLiteral("full");
+    }
+
+    void failedStagedExtractionChangesNothing() {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("catalogue"));
+        QDir().mkpath(folder);
+        writeFile(QDir(folder).filePath(QStringLiteral("table1")), "old table 1");
+        writeFile(QDir(folder).filePath(QStringLiteral("atual2009.inf")), "old marker");
+        QString archive = dir.filePath(QStringLiteral("a.zip"));
+        if (fault == QLatin1String("damaged"))
+            writeFile(archive, "PK\x03\x04 not an archive");
+        else if (fault == QLatin1String("hostile"))
+            writeZip(archive, {{"table1", "new"}, {"../escaped", "x"}});
+        else
+            writeZip(archive, {{"table1", "new"}, {"table2", QByteArray(100000, 't')}});
+        kavrin::ZipResult result;
+        {
+            std::unique_ptr<FileSizeLimit> diskFull;
+            if (fault == QLatin1String("full"))
+                diskFull = std::make_unique<FileSizeLimit>(50000);
+            result = kavrin::extractZipStaged(
+                archive, folder, kavrin::ExtractionMarker{QStringLiteral("atual2009.inf"), "new"});
+        }
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(entriesOf(folder), (QStringList{QStringLiteral("atual2009.inf"), QStringLiteral("table1")}));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("table1"))), QByteArray("old table 1"));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("atual2009.inf"))), QByteArray("old marker"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escaped"))));
+    }
+
+    void abandonedStagingFolderIsRemoved() {
+        QTemporaryDir dir;
+        const QString abandoned = dir.filePath(kavrin::kStagingFolderPrefix + QStringLiteral("abc123"));
+        QDir().mkpath(abandoned);
+        writeFile(QDir(abandoned).filePath(QStringLiteral("table1")), "half");
+        const QString archive = writeZip(dir.filePath(QStringLiteral("a.zip")), {{"table1", "new"}});
+        QVERIFY(kavrin::extractZipStaged(archive, dir.filePath(QStringLiteral("."))).ok);
+        QVERIFY(!QFileInfo::exists(abandoned));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("table1"))), QByteArray("new"));
+    }
+
+    // A program holds a shared lock on its own file while it runs; a FIFO is never opened.
+    void replaceAndDeleteRespectTheProgramLock() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("kavrin.exe"));
+        const QString staged = writeFile(dir.filePath(QStringLiteral("new.exe")), "new");
+        writeFile(target, "old");
+        QFile running(target);
+        QVERIFY(running.open(QIODevice::ReadOnly));
+        QVERIFY(::flock(running.handle(), LOCK_SH) == 0);
+        QVERIFY(!kavrin::platform::replaceFile(staged, target));
+        QVERIFY(!kavrin::platform::deleteFile(target));
+        running.close();
+        QVERIFY(kavrin::platform::replaceFile(staged, target));
+        QCOMPARE(readAll(target), QByteArray("new"));
+
+        const QString fifo = dir.filePath(QStringLiteral("temp0a0.exe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!kavrin::platform::deleteFile(fifo));
+        QVERIFY(!kavrin::platform::replaceFile(target, fifo));
+        QVERIFY(QFileInfo::exists(fifo));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeFiles)
+#include "tst_safefiles.moc"
