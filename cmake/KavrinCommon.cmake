@@ -25,9 +25,11 @@ if(KAVRIN_SANITIZE)
     target_link_options(kavrin_build_settings INTERFACE -fsanitize=address,undefined)
 endif()
 if(KAVRIN_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # The libraries a fuzz target links are instrumented for coverage too, so that the fuzzer sees
-    # which paths of the parsers an input reaches (the sanitizer runtime serves the hooks elsewhere).
-    target_compile_options(kavrin_build_settings INTERFACE -fsanitize=fuzzer-no-link)
+    # The libraries a fuzz target links count the edges an input reaches, so that the fuzzer sees
+    # the paths of the parsers; counters only, which the tests of this build barely feel (the
+    # comparison hooks would make them half again as slow). The sanitizer runtime serves the
+    # counters' hooks in programs without libFuzzer.
+    target_compile_options(kavrin_build_settings INTERFACE -fsanitize-coverage=inline-8bit-counters,pc-table)
 endif()
 
 # Tests that need no display and only the core libraries; the sanitizer build runs these.
