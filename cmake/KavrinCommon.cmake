@@ -4,6 +4,11 @@ option(KAVRIN_WERROR "Treat compiler warnings as errors" ON)
 option(KAVRIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(KAVRIN_BUILD_BENCH "Build the Google Benchmark programs in bench/" ON)
 option(KAVRIN_BUILD_FUZZ "Build the libFuzzer targets in fuzz/ (needs clang)" OFF)
+# Fuzz targets always run with the sanitizers: a fault they reach must stop them.
+if(KAVRIN_BUILD_FUZZ AND NOT KAVRIN_SANITIZE)
+    message(STATUS "KAVRIN_BUILD_FUZZ turns KAVRIN_SANITIZE on")
+    set(KAVRIN_SANITIZE ON CACHE BOOL "Build with AddressSanitizer and UndefinedBehaviorSanitizer" FORCE)
+endif()
 
 # Compiler settings every target takes, as an INTERFACE target instead of global flags.
 add_library(kavrin_build_settings INTERFACE)
@@ -19,9 +24,18 @@ if(KAVRIN_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(kavrin_build_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(KAVRIN_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # The libraries a fuzz target links count the edges an input reaches, so that the fuzzer sees
+    # the paths of the parsers; counters only, which the tests of this build barely feel (the
+    # comparison hooks would make them half again as slow). The sanitizer runtime serves the
+    # counters' hooks in programs without libFuzzer.
+    target_compile_options(kavrin_build_settings INTERFACE -fsanitize-coverage=inline-8bit-counters,pc-table)
+endif()
 
 # Tests that need no display and only the core libraries; the sanitizer build runs these.
 add_custom_target(kavrin_core_tests)
+# Every fuzz target (scripts/fuzz builds this), with its corpus folder named in fuzz-corpora/.
+add_custom_target(kavrin_fuzzers)
 
 set(KAVRIN_TEST_ROOT ${CMAKE_BINARY_DIR}/test-env)
 set(KAVRIN_TEST_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
@@ -74,6 +88,8 @@ function(kavrin_add_fuzzer name)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(kavrin_core_tests fuzz_${name})
+    add_dependencies(kavrin_fuzzers fuzz_${name})
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz-corpora/fuzz_${name} "${F_CORPUS}\n")
     if(NOT F_RUNS)
         set(F_RUNS 20000)
     endif()

@@ -219,7 +219,8 @@ private:
                 const std::uint64_t* bits = node.bitmap.data();
                 const std::uint64_t span = node.bitmap.size() * 64;
                 keepIf(rows, column, [&](std::uint32_t r) {
-                    const auto bit = std::uint64_t(std::int64_t(values[r]) - base);
+                    // Unsigned: a set based near the lowest integer spans more than int64 holds.
+                    const auto bit = std::uint64_t(std::int64_t(values[r])) - std::uint64_t(base);
                     return bit < span && ((bits[bit / 64] >> (bit % 64)) & 1) != 0;
                 });
             } else {

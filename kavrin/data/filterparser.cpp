@@ -95,6 +95,28 @@ Op mirrored(Op op) {
     }
 }
 
+// A constant as error messages quote it: long ones cut short.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t kShown = 24;
+    return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
+}
+
+// Whether a text that parseDecimal refused has the form of a number all the same, so that only its
+// size (beyond the range of a double, or too small for one) made it fail.
+bool isNumberOutOfRange(std::string_view text, char separator) {
+    std::string shape;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            shape += '1';
+            while (i + 1 < text.size() && isDigit(text[i + 1]))
+                ++i;
+        } else {
+            shape += text[i];
+        }
+    }
+    return parseDecimal(shape, separator).has_value();
+}
+
 bool isNumericField(FieldType type) {
     return type == FieldType::Int16 || type == FieldType::Int32 || type == FieldType::Bool ||
            type == FieldType::Float;
@@ -372,10 +394,13 @@ private:
                     digits.remove_prefix(1);
                 const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), integer);
                 if (result.ec != std::errc())
-                    fail(constant.start, "the number " + std::string(constant.raw) + " is out of range");
+                    fail(constant.start, "the number " + quoted(constant.raw) + " is out of range");
                 integral = true;
             } else if (constant.type == TokenType::Decimal) {
-                value = *parseDecimal(constant.raw, '.');
+                const auto parsed = parseDecimal(constant.raw, '.');
+                if (!parsed)
+                    fail(constant.start, "the number " + quoted(constant.raw) + " is out of range");
+                value = *parsed;
             } else {
                 if (f.type == FieldType::Bool &&
                     (isWord(constant.quoted, "TRUE") || isWord(constant.quoted, "FALSE"))) {
@@ -385,9 +410,12 @@ private:
                     // A quoted bound is a decimal number with a comma (or a full stop).
                     const char separator = constant.quoted.find(',') != std::string::npos ? ',' : '.';
                     const auto parsed = parseDecimal(constant.quoted, separator);
+                    if (!parsed && isNumberOutOfRange(constant.quoted, separator))
+                        fail(constant.start, "the number '" + quoted(constant.quoted) + "' is out of range");
                     if (!parsed)
-                        fail(constant.start, "'" + constant.quoted + "' is not a number, but the field '" +
-                                                 f.name + "' holds numbers");
+                        fail(constant.start, "'" + quoted(constant.quoted) +
+                                                 "' is not a number, but the field '" + f.name +
+                                                 "' holds numbers");
                     value = *parsed;
                 }
             }

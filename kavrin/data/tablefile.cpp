@@ -29,6 +29,16 @@ constexpr int kMaxDecimalDigits = 9;
 constexpr std::int64_t kMinEpochSeconds = -62135596800LL; // 0001-01-01
 constexpr std::int64_t kMaxEpochSeconds = 253402300799LL; // 9999-12-31 23:59:59
 constexpr double kMaxExactInteger = 9007199254740992.0;   // 2^53: every integer up to it is a double
+// The memory a packet's columns may take, in proportion to its size: a stored value takes at least
+// one byte of the packet once its column is not a constant one, and at most 8 bytes of memory and
+// 1 for its blank mark; constant columns take no bytes per row, so a small allowance covers tables
+// of those.
+constexpr std::uint64_t kMemoryPerPacketByte = 16;
+constexpr std::uint64_t kFreeMemory = std::uint64_t(8) << 20;
+
+std::uint64_t memoryBudget(std::size_t packetSize) {
+    return std::max(kFreeMemory, kMemoryPerPacketByte * std::uint64_t(packetSize));
+}
 
 enum TypeCode : std::uint8_t { Int16 = 1, Int32 = 2, Float = 3, Text = 4, Bool = 5, DateTime = 6, Memo = 7 };
 
@@ -146,9 +156,21 @@ private:
 
 class Reader {
 public:
-    Reader(std::span<const std::byte> bytes, const std::string& source) : m_bytes(bytes), m_source(source) {}
+    Reader(std::span<const std::byte> bytes, const std::string& source)
+        : m_bytes(bytes)
+        , m_source(source)
+        , m_budget(memoryBudget(bytes.size())) {}
 
     [[noreturn]] void fail(const std::string& reason) const { throw TableFileError(m_source, reason); }
+
+    // Takes the memory of values about to be allocated from the packet's budget.
+    void charge(std::uint64_t count, std::uint64_t size, const std::string& field) {
+        const std::uint64_t bytes = count * size; // count < 2^33, size <= 8
+        if (bytes > m_budget - m_charged)
+            fail("field '" + field + "': the values ask for more memory than a packet of " +
+                 std::to_string(m_bytes.size()) + " bytes may");
+        m_charged += bytes;
+    }
 
     void need(std::size_t size, const char* what) const {
         if (size > m_end - m_at)
@@ -210,6 +232,8 @@ private:
     const std::string& m_source;
     std::size_t m_at = 0;
     std::size_t m_end = 0;
+    std::uint64_t m_budget;
+    std::uint64_t m_charged = 0;
 };
 
 // Integers as base and offset: the smallest value of the column, then each value minus it in
@@ -344,6 +368,7 @@ void readNulls(Reader& r, Column& c, std::uint32_t rows, const std::string& fiel
     if (flag == 0)
         return;
     const auto bitmap = r.take((std::size_t(rows) + 7) / 8, "null bitmap");
+    r.charge(std::uint64_t(rows) + 7, 1, field);
     c.nulls.assign(std::size_t(rows) + 7, 0); // room for the last whole byte
     bool any = false;
     for (std::size_t i = 0; i < bitmap.size(); ++i) {
@@ -366,6 +391,11 @@ void readTextColumn(Reader& r, Column& c, std::uint32_t rows, const std::string&
     if (dictSize > r.end() - r.at())
         r.fail("field '" + field + "': dictionary of " + std::to_string(dictSize) +
                " texts exceeds the packet");
+    // Offsets, ranks and their sorting, texts and one index per row.
+    r.charge(std::uint64_t(dictSize) + 1, 4, field);
+    r.charge(dictSize, 8, field);
+    r.charge(dictBytes, 1, field);
+    r.charge(rows, sizeof(std::uint32_t), field);
     r.array<std::uint32_t>(c.dictOffsets, std::size_t(dictSize) + 1, "dictionary offsets");
     if (c.dictOffsets.front() != 0 || c.dictOffsets.back() != dictBytes)
         r.fail("field '" + field + "': dictionary offsets do not span the dictionary");
@@ -456,6 +486,7 @@ void readIntegers(Reader& r, T& values, std::uint32_t rows, std::int64_t low, st
     if (width != 0 && rows > (r.end() - r.at()) / width)
         r.need(std::size_t(rows) * width, "integer values"); // fails, naming the shortfall
     const auto in = r.take(std::size_t(rows) * width, "integer values");
+    r.charge(rows, sizeof(typename T::value_type), field);
     values.resize(rows);
     std::uint64_t largest = 0;
     switch (width) {
@@ -496,6 +527,7 @@ void readColumn(Reader& r, const FieldInfo& field, Column& c, std::uint32_t rows
     case FieldType::Float: {
         const auto encoding = r.value<std::uint8_t>("float encoding");
         if (encoding == 0) {
+            r.charge(rows, sizeof(double), field.name);
             r.array<double>(c.floats, rows, "float values");
             for (std::uint32_t row = 0; row < rows; ++row) {
                 if (!std::isfinite(c.floats[row]))
@@ -555,6 +587,34 @@ bool tooManyCells(std::uint64_t rows, std::uint64_t fields, std::uint64_t packet
     return rows * fields > std::max(kFreeCells, kCellsPerByte * packetSize);
 }
 
+// The memory a reader takes for the data's values, as it charges them to the packet's budget.
+std::uint64_t memoryToRead(const TableData& data) {
+    const std::uint64_t rows = data.rowCount;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < data.fields.size(); ++i) {
+        const Column& c = data.columns[i];
+        if (!c.nulls.empty())
+            total += rows + 7;
+        switch (data.fields[i].type) {
+        case FieldType::Int16:
+        case FieldType::Int32:
+        case FieldType::Bool:
+            total += rows * sizeof(std::int32_t);
+            break;
+        case FieldType::Float:
+        case FieldType::DateTime:
+            total += rows * 8;
+            break;
+        case FieldType::Text:
+        case FieldType::Memo:
+            total += (std::uint64_t(c.dictSize()) + 1) * 4 + std::uint64_t(c.dictSize()) * 8 +
+                     c.dictBytes.size() + rows * sizeof(std::uint32_t);
+            break;
+        }
+    }
+    return total;
+}
+
 std::vector<std::byte> encodePacket(const TableData& data, bool allowEmptyWidth) {
     Writer w;
     w.allowEmptyWidth = allowEmptyWidth;
@@ -591,7 +651,8 @@ std::vector<std::byte> writeTablePacket(const TableData& data) {
                     std::to_string(data.columns.size()) + " columns");
     std::vector<std::byte> out = encodePacket(data, true);
     // A huge table of constant columns would be smaller than a reader accepts: store every value.
-    if (tooManyCells(data.rowCount, data.fields.size(), out.size()))
+    if (tooManyCells(data.rowCount, data.fields.size(), out.size()) ||
+        memoryToRead(data) > memoryBudget(out.size()))
         out = encodePacket(data, false);
     return out;
 }
@@ -674,6 +735,15 @@ TableData readTablePacket(std::span<const std::byte> packet, const std::string& 
 
 std::vector<std::byte> readFileBytes(const std::filesystem::path& path) {
     const std::string name = pathText(path);
+    // Only regular files: opening a FIFO waits for a writer, and a device may never end.
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(path, statusError);
+    if (!statusError && !std::filesystem::is_regular_file(status))
+        throw TableFileError(name, "not a regular file");
+    const auto tooLarge = [&] {
+        return TableFileError(name, "larger than the " + std::to_string(kMaxTableFileSize >> 20) +
+                                        " MB a table file may have");
+    };
 #ifdef _WIN32
     std::FILE* file = ::_wfopen(path.c_str(), L"rb");
 #else
@@ -684,7 +754,11 @@ std::vector<std::byte> readFileBytes(const std::filesystem::path& path) {
     std::vector<std::byte> bytes;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size < (std::uintmax_t(1) << 40)) {
+    if (!ec && size > kMaxTableFileSize) {
+        std::fclose(file);
+        throw tooLarge();
+    }
+    if (!ec) {
         // Straight into place; a file that changes size meanwhile is read to its end below.
         bytes.resize(std::size_t(size));
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
@@ -693,6 +767,10 @@ std::vector<std::byte> readFileBytes(const std::filesystem::path& path) {
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
         bytes.insert(bytes.end(), buffer, buffer + got);
+        if (bytes.size() > kMaxTableFileSize) {
+            std::fclose(file);
+            throw tooLarge();
+        }
         if (got < sizeof buffer)
             break;
     }

@@ -29,7 +29,11 @@ std::vector<std::byte> writeTablePacket(const TableData& data);
 // The bytes of a table file: the data tag (when asked) and the packet.
 std::vector<std::byte> encodeTableFile(const TableData& data, bool withTag = true);
 
-// Reads a whole file; throws TableFileError naming the file when it cannot be read.
+// The largest file readFileBytes reads; the largest table file of a catalogue is a few megabytes.
+inline constexpr std::uintmax_t kMaxTableFileSize = std::uintmax_t(256) << 20;
+
+// Reads a whole regular file of at most kMaxTableFileSize bytes; throws TableFileError naming the
+// file when it cannot be read, is not a regular file (a FIFO, a device) or is larger.
 std::vector<std::byte> readFileBytes(const std::filesystem::path& path);
 
 // Writes bytes to a file through a temporary file beside it and a rename, so a failed write

@@ -19,6 +19,7 @@ using i18n::GetTranslatedText;
 // Follows the market clause in every search and list filter; blanks at both ends.
 const QLatin1String kDevelopedFilter(" AND (DESENVOLVIDA = 1 OR DESENVOLVIDA = 6) ");
 const char kGridSort[] = "codMercado;Montadora;TipoPeca;Veiculo;CodModelo";
+const char kVehicleSort[] = "Veiculo";
 
 std::string toStd(const QString& text) {
     return text.toStdString();
@@ -460,12 +461,13 @@ std::optional<QStringList> SearchLogic::ManufacturerChanged(const QString& manuf
     const qint64 code = makerCode.asInteger();
 
     data::Table& vehicles = m_tables.cdsPesqVeiculoVeiculo;
+    m_vehicleFilter = toStd(MarketClause() +
+                            QLatin1String(" AND (DESENVOLVIDA = 1 OR DESENVOLVIDA = 6) AND "
+                                          "CODMONTADORA = ") +
+                            QString::number(code));
     vehicles.setFiltered(false);
-    vehicles.setFilter(toStd(MarketClause() +
-                             QLatin1String(" AND (DESENVOLVIDA = 1 OR DESENVOLVIDA = 6) AND "
-                                           "CODMONTADORA = ") +
-                             QString::number(code)));
-    vehicles.setSortFields("Veiculo");
+    vehicles.setFilter(*m_vehicleFilter);
+    vehicles.setSortFields(kVehicleSort);
     vehicles.setFiltered(true);
 
     m_manufacturerCode = code;
@@ -489,8 +491,22 @@ std::optional<QStringList> SearchLogic::ManufacturerChanged(const QString& manuf
 
 bool SearchLogic::VehicleChanged(const QString& vehicle) {
     data::Table& vehicles = m_tables.cdsPesqVeiculoVeiculo;
-    if (vehicle.isEmpty() || !vehicles.isOpen() || !vehicles.locate("Veiculo", toStd(vehicle)))
+    if (vehicle.isEmpty() || !vehicles.isOpen())
         return false;
+    // The report selection filters the same table for its own lists: the name is looked up among
+    // the vehicles this screen listed, never another manufacturer's.
+    if (m_vehicleFilter && (!vehicles.filtered() || vehicles.filter() != *m_vehicleFilter ||
+                            vehicles.sortFields() != kVehicleSort)) {
+        vehicles.setFiltered(false);
+        vehicles.setFilter(*m_vehicleFilter);
+        vehicles.setSortFields(kVehicleSort);
+        vehicles.setFiltered(true);
+    }
+    if (!vehicles.locate("Veiculo", toStd(vehicle))) {
+        // Searching with the previous vehicle's code would list its parts under this name.
+        m_vehicleCode.reset();
+        return false;
+    }
     const data::FieldRef code = vehicles.field("CodVeiculo");
     if (code.isNull())
         m_vehicleCode.reset();
@@ -624,13 +640,19 @@ SearchOutcome SearchLogic::RunSearch(SearchKind kind, const SearchInputs& inputs
         }
         if (digits.isEmpty())
             break;
-        // The second alternative puts 90 before the digits; with more than 16 digits it would not
-        // fit the filter's integers, and no part has such a code.
-        if (digits.size() > 16)
-            filter += QStringLiteral(" AND CODKAVRIN = -1");
-        else
+        // The filter's integers have 64 bits: 90 and up to 17 digits fit, so a code typed with
+        // leading zeros still finds its part. Longer digits keep the first alternative while their
+        // value fits; beyond that no part has such a code.
+        qsizetype significant = digits.size();
+        for (qsizetype i = 0; i + 1 < digits.size() && digits.at(i) == QLatin1Char('0'); ++i)
+            --significant;
+        if (digits.size() <= 17)
             filter += QLatin1String(" AND (CodKavrin = ") + digits + QLatin1String(" OR CodKavrin = 90") +
                       digits + QLatin1Char(')');
+        else if (significant <= 18)
+            filter += QLatin1String(" AND (CodKavrin = ") + digits + QLatin1Char(')');
+        else
+            filter += QStringLiteral(" AND CODKAVRIN = -1");
         break;
     }
     }
@@ -739,6 +761,8 @@ void SearchLogic::refillGrid() {
     data::Table& apps = m_tables.cdsStringGrid;
     m_currentRow = 0;
     if (apps.isEmpty()) {
+        if (m_linesAboutToChange)
+            m_linesAboutToChange();
         m_lines.assign(1, GridLine{});
         return;
     }
@@ -770,6 +794,8 @@ void SearchLogic::refillGrid() {
         }
         lines.push_back(cache.line(row));
     }
+    if (m_linesAboutToChange)
+        m_linesAboutToChange();
     m_lines = std::move(lines);
 }
 

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kavrin::data {
@@ -193,9 +195,11 @@ public:
     // and runs its vehicle change. Empty optional (and nothing changes) when the name is empty or
     // not among the manufacturers FillManufacturerList found.
     std::optional<QStringList> ManufacturerChanged(const QString& manufacturer);
-    // cbVeiculoChange: remembers the first vehicle row with that exact name for the vehicle search.
-    // Position 0 (text 78) and names not found leave the choice as it was. Returns whether a row
-    // was found.
+    // cbVeiculoChange: remembers the first vehicle row with that exact name for the vehicle search,
+    // looked up among the vehicles ManufacturerChanged listed (the shared table is filtered that
+    // way again when another screen changed its filter). A name not found there (text 78 too)
+    // forgets the vehicle code, so the search takes all the manufacturer's vehicles. Returns
+    // whether a row was found.
     bool VehicleChanged(const QString& vehicle);
     // cbCodKavrin's entries (FillCodeList): the display codes of the checked markets' developed
     // parts, ascending, each once, without the HP parts. The screen leaves the box empty.
@@ -210,6 +214,9 @@ public:
     // --- Results grid
     // The grid's rows: one line of eight empty cells for an empty result (and before any search).
     const std::vector<GridLine>& lines() const { return m_lines; }
+    // Runs right before a search replaces the lines (and frees the old ones): a view that shows
+    // them lets go of them there.
+    void setLinesAboutToChange(std::function<void()> hook) { m_linesAboutToChange = std::move(hook); }
     // The row last pressed or selected (strgrdDadosMouseDown, strgrdDadosSelectCell); 0 after each
     // search. A negative row gives 0.
     int CurrentRow() const { return m_currentRow; }
@@ -234,10 +241,12 @@ private:
     int m_languageNumber;
     std::array<bool, kMarketPositions> m_checked{};
     bool m_allMarker = false;
-    std::optional<qint64> m_manufacturerCode; // chosen by ManufacturerChanged
-    std::optional<double> m_vehicleCode;      // chosen by ManufacturerChanged / VehicleChanged
+    std::optional<qint64> m_manufacturerCode;   // chosen by ManufacturerChanged
+    std::optional<double> m_vehicleCode;        // chosen by ManufacturerChanged / VehicleChanged
+    std::optional<std::string> m_vehicleFilter; // the vehicle table's filter of ManufacturerChanged
     QString m_lastSearchFilter;
     std::vector<GridLine> m_lines;
+    std::function<void()> m_linesAboutToChange;
     int m_currentRow = 0;
     std::shared_ptr<LineCache> m_lineCache; // application lines by row of the applications table
 };

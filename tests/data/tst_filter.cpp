@@ -225,6 +225,17 @@ private slots:
                                                   << QStringLiteral("expected a field name, found 'AND'");
         QTest::newRow("number out of range")
             << QStringLiteral("CodMercado = 99999999999999999999") << 14 << QStringLiteral("out of range");
+        QTest::newRow("decimal of hundreds of digits")
+            << QString(QStringLiteral("TH > ") + QString(400, QLatin1Char('9')) + QStringLiteral(".5")) << 6
+            << QStringLiteral("out of range");
+        QTest::newRow("quoted decimal of hundreds of digits")
+            << QString(QStringLiteral("AnoFabrMin < '") + QString(400, QLatin1Char('9')) +
+                       QStringLiteral("'"))
+            << 14 << QStringLiteral("out of range");
+        QTest::newRow("decimal too small for a number")
+            << QString(QStringLiteral("CodMercado > 0.") + QString(400, QLatin1Char('0')) +
+                       QStringLiteral("1"))
+            << 14 << QStringLiteral("out of range");
         QTest::newRow("letters in a number")
             << QStringLiteral("CodMercado = 12abc") << 16 << QStringLiteral("in a number");
         QTest::newRow("unknown character")
@@ -290,6 +301,34 @@ private slots:
     void wideSet() {
         QCOMPARE(select("(CodKavrin = -2000000000 OR CodKavrin = 900005 OR CodKavrin = 2000000000)"),
                  codes({900005}));
+    }
+
+    // Constants at the ends of the 64-bit range: sets based there, and bounds beyond every value.
+    void extremeConstants_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("set at the lowest integer")
+            << QStringLiteral("(CodKavrin = -9223372036854775808 OR CodKavrin = -9223372036854775807)")
+            << QStringList();
+        QTest::newRow("set from the lowest integer to a code")
+            << QStringLiteral("(CodKavrin = -9223372036854775808 OR CodKavrin = 900007)") << codes({900007});
+        QTest::newRow("set at the highest integer")
+            << QStringLiteral("(CodKavrin = 9223372036854775807 OR CodKavrin = 9223372036854775806)")
+            << QStringList();
+        QTest::newRow("below the lowest integer")
+            << QStringLiteral("CodKavrin > -9223372036854775808")
+            << codes({900001, 900002, 900003, 900004, 900005, 900006, 900007, 900008});
+        QTest::newRow("long decimal, in range")
+            << QString(QStringLiteral("TH = 18.5") + QString(300, QLatin1Char('0'))) << codes({900002});
+        QTest::newRow("long quoted decimal, in range")
+            << QString(QStringLiteral("TH <= '18,5") + QString(300, QLatin1Char('0')) + QStringLiteral("1'"))
+            << codes({900002, 900007});
+    }
+
+    void extremeConstants() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(select(filter.toStdString()), expected);
     }
 
     // Blank rows are skipped before their values are looked at, also where a text column has no texts.

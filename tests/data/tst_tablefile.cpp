@@ -8,8 +8,13 @@
 #include <QTest>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <zlib.h>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace kavrin::data;
 using fixtures::q;
@@ -429,6 +434,17 @@ private slots:
         QTest::newRow("field name of a word of the filters")
             << Packet().header(1, 0).field(Int32, "null").withChecksum()
             << QStringLiteral("not a valid field name");
+        // Constant columns take no bytes per row; 4000 date columns of 400 rows would ask for
+        // 12.8 MB out of a packet of 100 KB.
+        Packet dates;
+        dates.header(4000, 400);
+        for (int i = 0; i < 4000; ++i)
+            dates.field(Date, "D" + QByteArray::number(i).rightJustified(4, '0'));
+        for (int i = 0; i < 4000; ++i)
+            dates.column(Packet().u8(0).ints(0, 0));
+        QTest::newRow("constant columns beyond the memory of the packet")
+            << dates.withChecksum()
+            << QStringLiteral("ask for more memory than a packet of 100020 bytes may");
     }
 
     void hostilePackets() {
@@ -441,6 +457,51 @@ private slots:
             QVERIFY2(q(e.reason()).contains(reason), e.what());
             QVERIFY(q(e.what()).startsWith(QStringLiteral("hostile: ")));
         }
+    }
+
+    // Files that are no regular files, or too large for a table, are refused before they are read:
+    // a FIFO would block the load and an endless device would fill the memory.
+    void specialFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("not a regular file");
+        QTest::newRow("link to an endless device")
+            << QStringLiteral("zero") << QStringLiteral("not a regular file");
+        QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("not a regular file");
+        QTest::newRow("larger than a table file may be")
+            << QStringLiteral("large") << QStringLiteral("larger than the 256 MB a table file may have");
+    }
+
+    void specialFiles() {
+#ifdef Q_OS_WIN
+        QSKIP("FIFOs and device links are POSIX things");
+#else
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const std::filesystem::path file = path(QStringLiteral("special-") + kind).toStdString();
+        std::filesystem::remove_all(file);
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            std::filesystem::create_symlink("/dev/zero", file);
+        } else if (kind == QLatin1String("folder")) {
+            std::filesystem::create_directory(file);
+        } else {
+            // Sparse: no disk space is taken.
+            const auto table = fixtures::tableFromCsv("A:int32\n1\n");
+            writeTableFile(file, *table);
+            std::filesystem::resize_file(file, kMaxTableFileSize + 1);
+        }
+        Table table;
+        try {
+            LoadTable(table, file);
+            QFAIL("the file loaded");
+        } catch (const TableFileError& e) {
+            QVERIFY2(q(e.reason()).contains(reason), e.what());
+        }
+        QVERIFY(!table.isOpen());
+        std::filesystem::remove_all(file);
+#endif
     }
 
     void handWrittenPacketLoads() {

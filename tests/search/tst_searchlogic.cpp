@@ -69,6 +69,7 @@ private slots:
     void vehicleSearchStops_data();
     void vehicleSearchStops();
     void vehicleNameWithTwoCodes();
+    void vehicleChoiceAfterAnotherScreenFilteredTheVehicles();
     void originalNumberSearch_data();
     void originalNumberSearch();
     void codeSearch_data();
@@ -393,6 +394,35 @@ void TestSearchLogic::vehicleNameWithTwoCodes() {
         logic().LastSearchFilter().endsWith(QLatin1String(" AND CODMONTADORA = 30 AND CODVEICULO = 2370")));
 }
 
+// The report selection filters the shared vehicle table for its own lists; a vehicle chosen
+// afterwards is still looked up among the search screen's vehicles, and a name that is not found
+// never searches with the previous vehicle's code.
+void TestSearchLogic::vehicleChoiceAfterAnotherScreenFilteredTheVehicles() {
+    QVERIFY(logic().ManufacturerChanged(QStringLiteral("Fiat")));
+    QVERIFY(logic().VehicleChanged(QStringLiteral("Punto")));
+    kavrin::data::Table& vehicles = m_tables->cdsPesqVeiculoVeiculo;
+    vehicles.setFiltered(false);
+    vehicles.setFilter("CODMONTADORA = 13");
+    vehicles.setSortFields("Veiculo");
+    vehicles.setFiltered(true);
+
+    SearchInputs inputs;
+    inputs.vehicle.manufacturer = QStringLiteral("Fiat");
+    inputs.vehicle.vehiclePosition = 1;
+    QVERIFY(logic().VehicleChanged(QStringLiteral("Palio")));
+    QCOMPARE(logic().RunSearch(SearchKind::Vehicle, inputs), SearchOutcome::Done);
+    QVERIFY2(
+        logic().LastSearchFilter().endsWith(QLatin1String(" AND CODMONTADORA = 25 AND CODVEICULO = 2340")),
+        qPrintable(logic().LastSearchFilter()));
+
+    QVERIFY(logic().VehicleChanged(QStringLiteral("Punto")));
+    QVERIFY(!logic().VehicleChanged(QStringLiteral("Brava"))); // not developed: not in the list
+    inputs.vehicle.vehiclePosition = 2;
+    QCOMPARE(logic().RunSearch(SearchKind::Vehicle, inputs), SearchOutcome::Done);
+    QVERIFY2(logic().LastSearchFilter().endsWith(QLatin1String(" AND CODMONTADORA = 25")),
+             qPrintable(logic().LastSearchFilter()));
+}
+
 void TestSearchLogic::originalNumberSearch_data() {
     QTest::addColumn<QList<int>>("markets");
     QTest::addColumn<QString>("number");
@@ -461,7 +491,14 @@ void TestSearchLogic::codeSearch_data() {
     QTest::newRow("sixteen digits")
         << s("0000000000900123") << s(" AND (CodKavrin = 0000000000900123 OR CodKavrin = 900000000000900123)")
         << bd0123;
-    QTest::newRow("seventeen digits") << s("00000000000900123") << s(" AND CODKAVRIN = -1") << QStringList{};
+    QTest::newRow("seventeen digits with leading zeros")
+        << s("00000000000900123")
+        << s(" AND (CodKavrin = 00000000000900123 OR CodKavrin = 9000000000000900123)") << bd0123;
+    QTest::newRow("seventeen digits, the largest")
+        << s("99999999999999999")
+        << s(" AND (CodKavrin = 99999999999999999 OR CodKavrin = 9099999999999999999)") << QStringList{};
+    QTest::newRow("more leading zeros than 90 leaves room for")
+        << s("BD00000000000000000000900123") << s(" AND (CodKavrin = 00000000000000000000900123)") << bd0123;
 }
 
 void TestSearchLogic::codeSearch() {

@@ -12,6 +12,7 @@
 #include "kavrin/i18n/texts.h"
 #include "kavrin/search/gui/checkedcombobox.h"
 #include "kavrin/search/gui/fmmenu.h"
+#include "kavrin/search/gui/resultsgrid.h"
 #include "kavrin/search/searchlogic.h"
 #include "tests/support/democatalogue_fixture.h"
 
@@ -120,6 +121,7 @@ private slots:
     void yearMessage_data();
     void yearMessage();
     void gridShowsTheLogicsLinesWithTheirHeights();
+    void gridLetsGoOfTheLinesBeforeASearchReplacesThem();
     void gridDrawing();
     void gridClickRule();
     void keyboardMovesCurrentRow();
@@ -754,6 +756,13 @@ void TestFmMenu::codeSearch() {
     }
     QVERIFY(applications > 0);
     QCOMPARE(grid()->model()->rowCount(), int(m_screen->logic().lines().size()));
+
+    // The product code with leading zeros up to 17 digits names the same part.
+    const std::size_t lines = m_screen->logic().lines().size();
+    combo("cbCodKavrin")->setEditText(QString());
+    QTest::keyClicks(combo("cbCodKavrin")->lineEdit(), QStringLiteral("0000000000090") + digits);
+    click("Label7");
+    QCOMPARE(m_screen->logic().lines().size(), lines);
 }
 
 void TestFmMenu::codeBoxTurnsLettersIntoCapitals() {
@@ -966,6 +975,32 @@ void TestFmMenu::gridShowsTheLogicsLinesWithTheirHeights() {
     combo("cbCodKavrin")->setEditText(QStringLiteral("BD9999"));
     click("Image8");
     QCOMPARE(model->rowCount(), 1);
+}
+
+// The model shows the logic's lines without copying them: it must let go of them before a search
+// frees them, and never refer to any lines but the logic's current ones.
+void TestFmMenu::gridLetsGoOfTheLinesBeforeASearchReplacesThem() {
+    auto* model = qobject_cast<ResultsGridModel*>(grid()->model());
+    QVERIFY(model);
+    QStringList faults;
+    const auto check = [&](const char* when) {
+        const std::span<const GridLine> shown = model->lines();
+        if (!shown.empty() && shown.data() != m_screen->logic().lines().data())
+            faults << QString::fromLatin1(when);
+    };
+    QObject watching; // the connections end with the test
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, &watching, [&] { check("before a reset"); });
+    connect(model, &QAbstractItemModel::modelReset, &watching, [&] { check("after a reset"); });
+    showScreen();
+    checkAllMarkets();
+    click("Image8"); // every application
+    clickRow(3);
+    click("Label7");
+    click("lblMenuVeiculo"); // a mode change clears the results
+    choose("cbMontadora", 0);
+    click("Image5");
+    QCOMPARE(faults, QStringList());
+    QVERIFY(model->rowCount() > 1);
 }
 
 void TestFmMenu::gridDrawing() {

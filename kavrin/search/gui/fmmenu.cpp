@@ -364,6 +364,8 @@ void TFmMenu::FormCreate() {
     const int language = m_settings.languageNumber;
     m_gridModel->setLines({});
     m_logic = std::make_unique<SearchLogic>(m_context.tables, language);
+    // The model refers to the logic's lines: it is emptied before a search frees them.
+    m_logic->setLinesAboutToChange([this] { m_gridModel->setLines({}); });
 
     // 1. Status bar.
     ui->StatusPanel0->setText(kStatusNotice);
