@@ -1,0 +1,34 @@
+#pragma once
+
+#include "displaylist.h"
+
+#include <QHash>
+#include <memory>
+
+class QPainter;
+class QSvgRenderer;
+class QImage;
+
+namespace kavrin::reports {
+
+class TextMeasure;
+
+// Paints pages of a display list on any QPainter: screen, printer, PDF or image. The painter's
+// transform must map page pixels to the device; fonts are sized for the device's resolution so
+// that texts keep their size in points on the page. Keeps parsed pictures between pages.
+class PagePainter {
+public:
+    explicit PagePainter(const DisplayList& list);
+    ~PagePainter();
+
+    // Paints page index (0-based) over a white page.
+    void paint(QPainter& painter, int page);
+
+private:
+    const DisplayList& m_list;
+    std::unique_ptr<TextMeasure> m_measure;
+    QHash<std::uint32_t, std::shared_ptr<QSvgRenderer>> m_svg;
+    QHash<std::uint32_t, std::shared_ptr<QImage>> m_images;
+};
+
+} // namespace kavrin::reports
