@@ -5,6 +5,7 @@
 #include "kavrin/data/loadtable.h"
 #include "kavrin/data/numberformat.h"
 #include "kavrin/reports/displaydump.h"
+#include "kavrin/reports/qrpformat.h"
 #include "kavrin/reports/relaplica.h"
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/search/searchlogic.h"
@@ -127,6 +128,11 @@ private slots:
                     QFAIL(qPrintable(u"line %1\n   got: %2\n  want: %3"_s.arg(i + 1).arg(got, want)));
             }
         }
+        // Saved and loaded, the report shows the same pages.
+        const std::optional<DisplayList> loaded = readQrp(writeQrp(list));
+        QVERIFY(loaded);
+        QCOMPARE(dumpDisplayList(*loaded), dump);
+
         // The last page holds only the column header and the footer k/N.
         const int n = list.pageCount();
         QStringList last = pageTexts(list, n - 1);
