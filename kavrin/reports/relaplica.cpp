@@ -4,6 +4,7 @@
 #include "kavrin/i18n/texts.h"
 #include "reportlabel.h"
 #include "reportpictures.h"
+#include "wheeltranslation.h"
 
 namespace kavrin::reports {
 
@@ -71,6 +72,7 @@ TFmRelAplica::TFmRelAplica(int languageNumber, QObject* parent)
     : QObject(parent)
     , m_languageNumber(languageNumber) {
     setObjectName(QStringLiteral("FmRelAplica"));
+    InstallWheelTranslation();
     assets::initialize();
     buildLayout();
     for (Band& band : qrRelAplica.bands()) {

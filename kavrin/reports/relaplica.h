@@ -16,8 +16,8 @@ namespace kavrin::reports {
 class TFmRelAplica : public QObject {
     Q_OBJECT
 public:
-    // FormCreate: builds the layout, puts the texts of the language on the tagged labels and the
-    // black-and-white logo into QRImage1.
+    // FormCreate: installs the mouse-wheel translation, builds the layout, puts the texts of the
+    // language on the tagged labels and the black-and-white logo into QRImage1.
     explicit TFmRelAplica(int languageNumber, QObject* parent = nullptr);
     ~TFmRelAplica() override;
 
