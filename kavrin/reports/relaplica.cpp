@@ -13,7 +13,6 @@ const char* const TFmRelAplica::kCatalogueOrder =
 
 namespace {
 
-constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kGrey = 0xFF808080;
 constexpr QRgb kDarkRed = 0xFFD20000;
 constexpr QRgb kBarGrey = 0xFFCECECE;
