@@ -8,8 +8,16 @@ namespace kavrin::reports {
 
 namespace {
 
-QString measure(const QString& text) {
-    return QString::fromStdString(data::FormatMeasure(text.toStdString())).left(kMedWidth);
+QString measure(const QString& text, MeasureCache* cache) {
+    if (cache) {
+        const auto found = cache->constFind(text);
+        if (found != cache->constEnd())
+            return found.value();
+    }
+    QString formatted = QString::fromStdString(data::FormatMeasure(text.toStdString())).left(kMedWidth);
+    if (cache)
+        cache->insert(text, formatted);
+    return formatted;
 }
 
 // The two-digit year: the third and fourth characters of the year's text.
@@ -45,7 +53,8 @@ QString ProductionPeriod(const QString& m1, const QString& y1, const QString& m2
     return text.left(kLbl18Width);
 }
 
-ApplicationCalc CalculateApplicationRow(const ApplicationFields& row, int languageNumber) {
+ApplicationCalc CalculateApplicationRow(const ApplicationFields& row, int languageNumber,
+                                        MeasureCache* cache) {
     ApplicationCalc calc;
     calc.Mercado = search::MarketName(row.CodMercado, languageNumber).left(kMercadoWidth);
     calc.Lbl18 = ProductionPeriod(row.MesFabrMin, row.AnoFabrMin, row.MesFabrMax, row.AnoFabrMax);
@@ -61,14 +70,14 @@ ApplicationCalc CalculateApplicationRow(const ApplicationFields& row, int langua
         calc.lbl22 = i18n::GetTranslatedText(track, languageNumber).left(6);
         const QString* fields[] = {&row.TH, &row.THMin, &row.DiamA, &row.AltB, &row.DiamC1, &row.DiamC2};
         for (std::size_t i = 0; i < 6; ++i)
-            calc.Med[i] = measure(*fields[i]);
+            calc.Med[i] = measure(*fields[i], cache);
         calc.Med[6] = QStringLiteral("-");
     } else if (row.TipoPeca == QLatin1String("2") || row.TipoPeca == QLatin1String("4")) {
         calc.lbl22 = i18n::GetTranslatedText(46, languageNumber).left(kLbl22Width);
         const QString* fields[] = {&row.Diam,   &row.DiamMax, &row.DiamA, &row.AltB,
                                    &row.DiamC1, &row.DiamC2,  &row.LargD};
         for (std::size_t i = 0; i < 7; ++i)
-            calc.Med[i] = measure(*fields[i]);
+            calc.Med[i] = measure(*fields[i], cache);
     }
     calc.Med[7] = row.QtdeE.left(kMedWidth);
     calc.CodigoKavrin = search::DisplayCode(row.CodKavrin).left(kCodigoKavrinWidth);

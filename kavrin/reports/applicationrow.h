@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <array>
 
@@ -33,9 +34,14 @@ struct ApplicationCalc {
 // ".. 12/05", ...; empty for a combination of present fields without a form.
 QString ProductionPeriod(const QString& m1, const QString& y1, const QString& m2, const QString& y2);
 
+// Measure texts already formatted, by field text: a catalogue repeats few measures many times.
+using MeasureCache = QHash<QString, QString>;
+
 // The whole calculation in the language of the language number. Throws the measure format's
-// ConversionError for a measure text that is not a number.
-ApplicationCalc CalculateApplicationRow(const ApplicationFields& row, int languageNumber);
+// ConversionError for a measure text that is not a number. The cache, when given, keeps the
+// measure format's results between rows.
+ApplicationCalc CalculateApplicationRow(const ApplicationFields& row, int languageNumber,
+                                        MeasureCache* cache = nullptr);
 
 // Widths of the calculated text fields; a longer text is cut.
 inline constexpr int kMercadoWidth = 30;

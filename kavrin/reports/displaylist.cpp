@@ -1,7 +1,5 @@
 #include "displaylist.h"
 
-#include <cmath>
-
 namespace kavrin::reports {
 
 int DisplayList::addPage() {
@@ -64,26 +62,6 @@ void DisplayList::addPictureItem(int page, const QRectF& rect, std::uint32_t pic
 }
 
 void DisplayList::addRect(int page, const QRectF& rect, QRgb color) {
-    std::vector<DisplayItem>& items = m_pages[std::size_t(page)].items;
-    if (m_openBarsPage != page) {
-        m_openBars.clear();
-        m_openBarsPage = page;
-    }
-    // Keyed by x in hundredths of a pixel.
-    const qint64 key = qint64(std::llround(rect.x() * 100));
-    if (rect.height() > rect.width()) {
-        const auto open = m_openBars.constFind(key);
-        if (open != m_openBars.constEnd() && open.value() < items.size()) {
-            DisplayItem& last = items[open.value()];
-            const float top = float(rect.y());
-            const float bottom = float(rect.bottom());
-            if (last.kind == ItemKind::Rect && last.color == color && last.width == float(rect.width()) &&
-                top >= last.y && top <= last.y + last.height + 0.01f) {
-                last.height = std::max(last.height, bottom - last.y);
-                return;
-            }
-        }
-    }
     DisplayItem item;
     item.kind = ItemKind::Rect;
     item.color = color;
@@ -91,11 +69,7 @@ void DisplayList::addRect(int page, const QRectF& rect, QRgb color) {
     item.y = float(rect.y());
     item.width = float(rect.width());
     item.height = float(rect.height());
-    items.push_back(item);
-    if (rect.height() > rect.width())
-        m_openBars.insert(key, items.size() - 1);
-    else
-        m_openBars.remove(key);
+    m_pages[std::size_t(page)].items.push_back(item);
 }
 
 std::size_t DisplayList::byteSize() const {

@@ -75,8 +75,6 @@ public:
 
     void addText(int page, const QRectF& rect, std::uint16_t font, QRgb color, const QString& text);
     void addPictureItem(int page, const QRectF& rect, std::uint32_t picture);
-    // A filled rectangle. A vertical bar that continues one placed just before at the same x and
-    // width (the column bars of consecutive detail lines) extends it instead of adding an item.
     void addRect(int page, const QRectF& rect, QRgb color);
 
     // Memory the list holds, roughly, in bytes.
@@ -95,9 +93,6 @@ private:
     std::vector<FontSpec> m_fonts;
     std::vector<PictureData> m_pictures;
     QHash<QByteArray, std::uint32_t> m_pictureIndex;
-    // Per page being built: the last rect item of each x, for extending column bars.
-    QHash<qint64, std::size_t> m_openBars;
-    int m_openBarsPage = -1;
 };
 
 } // namespace kavrin::reports

@@ -6,6 +6,8 @@
 #include "reportpictures.h"
 #include "wheeltranslation.h"
 
+#include <cstring>
+
 namespace kavrin::reports {
 
 const char* const TFmRelAplica::kCatalogueOrder =
@@ -81,6 +83,30 @@ TFmRelAplica::TFmRelAplica(int languageNumber, QObject* parent)
         }
     }
     ApplyReportTexts(this, m_languageNumber);
+    static const char* const kDetailLabels[] = {"QRLabel18", "QRLabel20", "QRLabel21", "QRLabel22",
+                                                "Med1",      "Med2",      "Med3",      "Med4",
+                                                "Med5",      "Med6",      "Med7",      "Med8"};
+    Band* detail = qrRelAplica.band(QStringLiteral("QRBand2"));
+    for (std::size_t i = 0; i < m_detailLabels.size(); ++i)
+        m_detailLabels[i] = detail->element(QLatin1String(kDetailLabels[i]));
+    m_pieceName = qrRelAplica.element(QStringLiteral("QRLabel12"));
+    m_firstCaption = qrRelAplica.element(QStringLiteral("TMed1"));
+    m_secondCaption = qrRelAplica.element(QStringLiteral("TMed2"));
+    m_codKavrin = detail->element(QStringLiteral("CodKavrin"));
+}
+
+QString TFmRelAplica::floatText(const data::FieldRef& field) {
+    if (field.isNull())
+        return {};
+    const double value = field.asFloat();
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const auto found = m_floatTexts.constFind(bits);
+    if (found != m_floatTexts.constEnd())
+        return found.value();
+    const QString text = QString::fromStdString(field.asText());
+    m_floatTexts.insert(bits, text);
+    return text;
 }
 
 TFmRelAplica::~TFmRelAplica() = default;
@@ -325,15 +351,15 @@ void TFmRelAplica::readRow() {
     m_fields.Eixo = text(b.Eixo);
     m_fields.TipoPeca = text(b.TipoPeca);
     m_fields.TipoPista = text(b.TipoPista);
-    m_fields.TH = text(b.TH);
-    m_fields.THMin = text(b.THMin);
-    m_fields.Diam = text(b.Diam);
-    m_fields.DiamMax = text(b.DiamMax);
-    m_fields.DiamA = text(b.DiamA);
-    m_fields.AltB = text(b.AltB);
-    m_fields.DiamC1 = text(b.DiamC1);
-    m_fields.DiamC2 = text(b.DiamC2);
-    m_fields.LargD = text(b.LargD);
+    m_fields.TH = floatText(b.TH);
+    m_fields.THMin = floatText(b.THMin);
+    m_fields.Diam = floatText(b.Diam);
+    m_fields.DiamMax = floatText(b.DiamMax);
+    m_fields.DiamA = floatText(b.DiamA);
+    m_fields.AltB = floatText(b.AltB);
+    m_fields.DiamC1 = floatText(b.DiamC1);
+    m_fields.DiamC2 = floatText(b.DiamC2);
+    m_fields.LargD = floatText(b.LargD);
     m_fields.QtdeE = text(b.QtdeE);
     m_fields.CodKavrin = text(b.CodKavrin);
     m_montadora = text(b.Montadora);
@@ -341,12 +367,12 @@ void TFmRelAplica::readRow() {
     m_modelo = text(b.Modelo);
     m_observacoes = text(b.Observacoes);
     m_codMontadora = text(b.CodMontadora);
-    m_codVeiculo = text(b.CodVeiculo);
+    m_codVeiculo = floatText(b.CodVeiculo);
     cdsRelAplicaCalcFields();
 }
 
 void TFmRelAplica::cdsRelAplicaCalcFields() {
-    m_calc = CalculateApplicationRow(m_fields, m_languageNumber);
+    m_calc = CalculateApplicationRow(m_fields, m_languageNumber, &m_measures);
 }
 
 void TFmRelAplica::QRGroup4BeforePrint(Band& band) {
@@ -377,27 +403,20 @@ void TFmRelAplica::QRGroup2BeforePrint(Band&) {
         second = maxDiameter;
     }
     // The labels live in the manufacturer header; the piece-type header sets them too.
-    if (Element* e = qrRelAplica.element(QStringLiteral("QRLabel12")))
-        e->text = name;
-    if (Element* e = qrRelAplica.element(QStringLiteral("TMed1")))
-        e->text = first;
-    if (Element* e = qrRelAplica.element(QStringLiteral("TMed2")))
-        e->text = second;
+    m_pieceName->text = name;
+    m_firstCaption->text = first;
+    m_secondCaption->text = second;
 }
 
-void TFmRelAplica::QRBand2BeforePrint(Band& band) {
-    const auto set = [&band](const char* name, const QString& text) {
-        if (Element* e = band.element(QLatin1String(name)))
-            e->text = text;
-    };
-    set("QRLabel18", m_calc.Lbl18);
-    set("QRLabel20", m_calc.ED);
-    set("QRLabel21", m_calc.ET);
-    set("QRLabel22", m_calc.lbl22);
-    static const char* const kMed[] = {"Med1", "Med2", "Med3", "Med4", "Med5", "Med6", "Med7", "Med8"};
-    for (int i = 0; i < 8; ++i)
-        set(kMed[i], m_calc.Med[std::size_t(i)]);
-    set("CodKavrin", m_calc.CodigoKavrin);
+void TFmRelAplica::QRBand2BeforePrint(Band&) {
+    // In the order of m_detailLabels: QRLabel18, 20, 21, 22, Med1 to Med8.
+    m_detailLabels[0]->text = m_calc.Lbl18;
+    m_detailLabels[1]->text = m_calc.ED;
+    m_detailLabels[2]->text = m_calc.ET;
+    m_detailLabels[3]->text = m_calc.lbl22;
+    for (std::size_t i = 0; i < 8; ++i)
+        m_detailLabels[4 + i]->text = m_calc.Med[i];
+    m_codKavrin->text = m_calc.CodigoKavrin;
 }
 
 } // namespace kavrin::reports

@@ -4,7 +4,9 @@
 #include "kavrin/data/table.h"
 #include "report.h"
 
+#include <QHash>
 #include <QObject>
+#include <array>
 #include <optional>
 
 // The application catalogue (unit R_Aplica): per market, piece type, manufacturer and vehicle
@@ -29,6 +31,9 @@ public:
     // Binds the report to the dataset's view as it stands (call after filter and order are set).
     void bindRows();
 
+    // Reads the dataset's current row and calculates it (bindRows first).
+    void readRow();
+
     // Handlers.
     void cdsRelAplicaCalcFields();
     void QRGroup4BeforePrint(Band& band);
@@ -44,7 +49,6 @@ public:
 
 private:
     void buildLayout();
-    void readRow();
 
     int m_languageNumber;
     ApplicationFields m_fields;
@@ -52,6 +56,15 @@ private:
     QString m_montadora, m_veiculo, m_modelo, m_observacoes, m_codMontadora, m_codVeiculo;
     struct Bound;
     std::unique_ptr<Bound> m_bound;
+    MeasureCache m_measures;
+    QHash<quint64, QString> m_floatTexts; // a float field's text by the value's bits
+    // The labels the handlers set, found once.
+    std::array<Element*, 12> m_detailLabels{};
+    Element* m_pieceName = nullptr;
+    Element* m_firstCaption = nullptr;
+    Element* m_secondCaption = nullptr;
+    Element* m_codKavrin = nullptr;
+    QString floatText(const data::FieldRef& field);
 };
 
 } // namespace kavrin::reports

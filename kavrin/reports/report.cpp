@@ -102,6 +102,35 @@ struct Report::Layout {
     std::vector<std::uint16_t> fontCache;
     std::vector<FontSpec> fontKeys;
 
+    // Per element: its font as the measure and the list know it, and the bar it last placed.
+    struct Slot {
+        FontSpec spec;
+        int face = 0;
+        std::uint16_t listFont = 0;
+        double lineHeight = 0;
+        int barPage = -1;
+        std::size_t barItem = 0;
+    };
+    std::vector<Slot> elementSlots;
+
+    Slot& slot(const Element& e) {
+        if (e.layoutOwner != this || e.layoutSlot < 0 || std::size_t(e.layoutSlot) >= elementSlots.size()) {
+            e.layoutOwner = this;
+            e.layoutSlot = int(elementSlots.size());
+            elementSlots.emplace_back();
+            fillSlot(elementSlots.back(), e.font);
+        } else if (!(elementSlots[std::size_t(e.layoutSlot)].spec == e.font)) {
+            fillSlot(elementSlots[std::size_t(e.layoutSlot)], e.font);
+        }
+        return elementSlots[std::size_t(e.layoutSlot)];
+    }
+    void fillSlot(Slot& s, const FontSpec& spec) {
+        s.spec = spec;
+        s.face = measure.faceIndex(spec);
+        s.listFont = font(spec);
+        s.lineHeight = measure.lineHeight(s.face);
+    }
+
     Band* title = nullptr;
     Band* columnHeader = nullptr;
     Band* footer = nullptr;
@@ -167,10 +196,10 @@ struct Report::Layout {
         return band.print;
     }
 
-    double lineCount(const Element& e) {
-        if (!e.wordWrap || e.text.isEmpty())
+    double lineCount(const Element& e, const Slot& s) {
+        if (!e.wordWrap || e.text.isEmpty() || measure.width(s.face, e.text) <= e.width)
             return 1;
-        return double(measure.wrap(e.font, e.text, e.width).size());
+        return double(measure.wrap(s.face, e.text, e.width).size());
     }
 
     // The band's height with its word-wrapped texts.
@@ -179,7 +208,8 @@ struct Report::Layout {
         for (const Element& e : band.elements) {
             if (!e.visible || !e.wordWrap || e.text.isEmpty())
                 continue;
-            const double needed = lineCount(e) * measure.lineHeight(e.font);
+            const Slot& s = slot(e);
+            const double needed = lineCount(e, s) * s.lineHeight;
             height = std::max(height, band.height + needed - e.height);
         }
         return height;
@@ -203,14 +233,17 @@ struct Report::Layout {
         // An expression keeps its item even when empty, so that a later refresh can fill it.
         if (e.text.isEmpty() && !expression)
             return;
-        const std::uint16_t f = font(e.font);
-        const double lineHeight = measure.lineHeight(e.font);
-        const QStringList lines = e.wordWrap ? measure.wrap(e.font, e.text, e.width) : QStringList{e.text};
+        const Slot& s = slot(e);
+        const std::uint16_t f = s.listFont;
+        const double lineHeight = s.lineHeight;
+        const double whole = measure.width(s.face, e.text);
+        const QStringList lines =
+            e.wordWrap && whole > e.width ? measure.wrap(s.face, e.text, e.width) : QStringList{e.text};
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString& line = lines[i];
             if (line.isEmpty() && !expression)
                 continue;
-            const double w = measure.width(e.font, line);
+            const double w = lines.size() == 1 ? whole : measure.width(s.face, line);
             double x = left + e.x;
             if (e.alignment & Qt::AlignRight)
                 x = left + e.x + e.width - w;
@@ -260,9 +293,24 @@ struct Report::Layout {
                 // Shapes stay inside the band's bottom; they may reach above its top.
                 const double shapeTop = top + e.y;
                 const double shapeBottom = std::min(shapeTop + e.height, top + height);
-                if (shapeBottom > shapeTop)
-                    list.addRect(page, QRectF(left + e.x, shapeTop, e.width, shapeBottom - shapeTop),
-                                 e.color);
+                if (shapeBottom <= shapeTop)
+                    break;
+                // A bar that continues the one this element placed just before (the column bars of
+                // consecutive detail lines) extends it.
+                Slot& s = slot(e);
+                std::vector<DisplayItem>& items = list.page(page).items;
+                if (s.barPage == page && s.barItem < items.size()) {
+                    DisplayItem& last = items[s.barItem];
+                    if (last.kind == ItemKind::Rect && last.color == e.color && last.x == float(left + e.x) &&
+                        last.width == float(e.width) && float(shapeTop) >= last.y &&
+                        float(shapeTop) <= last.y + last.height + 0.01f) {
+                        last.height = std::max(last.height, float(shapeBottom) - last.y);
+                        break;
+                    }
+                }
+                list.addRect(page, QRectF(left + e.x, shapeTop, e.width, shapeBottom - shapeTop), e.color);
+                s.barPage = page;
+                s.barItem = items.size() - 1;
                 break;
             }
             }
@@ -290,7 +338,9 @@ struct Report::Layout {
     void newPage() {
         if (page >= 0)
             printFooter();
+        const std::size_t previous = page >= 0 ? list.page(page).items.size() : 0;
         page = list.addPage();
+        list.page(page).items.reserve(previous);
         column = 0;
         y = settings().top();
         if (page == 0 && title && before(*title))
@@ -363,6 +413,8 @@ struct Report::Layout {
             place(*summary, h);
         }
         printFooter();
+        for (DisplayPage& p : list.pages())
+            p.items.shrink_to_fit();
         report.m_pageCount = list.pageCount();
     }
 };

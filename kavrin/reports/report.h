@@ -59,6 +59,10 @@ struct Element {
     bool visible = true;
     std::function<QString()> value; // fields
     int picture = -1;               // pictures: index into Report::pictures()
+
+    // The prepare pass keeps what it found out about the element here.
+    mutable const void* layoutOwner = nullptr;
+    mutable int layoutSlot = -1;
 };
 
 enum class BandKind { Title, ColumnHeader, GroupHeader, Detail, PageFooter, Summary };

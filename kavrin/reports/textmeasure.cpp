@@ -46,21 +46,21 @@ TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_ARGB32_Premultiplied)
 
 TextMeasure::~TextMeasure() = default;
 
-TextMeasure::Face& TextMeasure::face(const FontSpec& font) {
-    for (const auto& f : m_faces) {
-        if (f->spec == font)
-            return *f;
+int TextMeasure::faceIndex(const FontSpec& font) {
+    for (std::size_t i = 0; i < m_faces.size(); ++i) {
+        if (m_faces[i]->spec == font)
+            return int(i);
     }
     auto f = std::make_unique<Face>();
     f->spec = font;
     f->font = deviceFont(font, 96);
     f->metrics = std::make_unique<QFontMetricsF>(f->font, &m_device);
     m_faces.push_back(std::move(f));
-    return *m_faces.back();
+    return int(m_faces.size()) - 1;
 }
 
-double TextMeasure::width(const FontSpec& font, const QString& text) {
-    Face& f = face(font);
+double TextMeasure::width(int face, const QString& text) {
+    Face& f = *m_faces[std::size_t(face)];
     const auto found = f.widths.constFind(text);
     if (found != f.widths.constEnd())
         return found.value();
@@ -70,15 +70,15 @@ double TextMeasure::width(const FontSpec& font, const QString& text) {
     return w;
 }
 
-double TextMeasure::lineHeight(const FontSpec& font) {
-    return face(font).metrics->height();
+double TextMeasure::lineHeight(int face) {
+    return m_faces[std::size_t(face)]->metrics->height();
 }
 
-double TextMeasure::ascent(const FontSpec& font) {
-    return face(font).metrics->ascent();
+double TextMeasure::ascent(int face) {
+    return m_faces[std::size_t(face)]->metrics->ascent();
 }
 
-QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double maxWidth) {
+QStringList TextMeasure::wrap(int font, const QString& text, double maxWidth) {
     QStringList lines;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (QString paragraph : paragraphs) {

@@ -28,16 +28,24 @@ public:
     TextMeasure();
     ~TextMeasure();
 
-    double width(const FontSpec& font, const QString& text);
-    double lineHeight(const FontSpec& font);
-    double ascent(const FontSpec& font);
+    double width(const FontSpec& font, const QString& text) { return width(faceIndex(font), text); }
+    double lineHeight(const FontSpec& font) { return lineHeight(faceIndex(font)); }
+    double ascent(const FontSpec& font) { return ascent(faceIndex(font)); }
     // The text broken into lines no wider than the width: at blanks where it can, inside a word
     // that alone is too wide; explicit line ends are kept.
-    QStringList wrap(const FontSpec& font, const QString& text, double width);
+    QStringList wrap(const FontSpec& font, const QString& text, double width) {
+        return wrap(faceIndex(font), text, width);
+    }
+
+    // The same by the index of a font, for callers that measure much in few fonts.
+    int faceIndex(const FontSpec& font);
+    double width(int face, const QString& text);
+    double lineHeight(int face);
+    double ascent(int face);
+    QStringList wrap(int face, const QString& text, double width);
 
 private:
     struct Face;
-    Face& face(const FontSpec& font);
 
     QImage m_device;
     std::vector<std::unique_ptr<Face>> m_faces;
