@@ -6,7 +6,8 @@
 //     and its first page painted;
 //   - BM_PageTurn: one page on in the shown preview, with its paint;
 //   - BM_Pdf: the whole catalogue written as a PDF file;
-//   - BM_PreparedMemory: the resident memory the prepared report adds (counter "MB").
+//   - BM_PreparedMemory: the resident memory the prepared report adds, run first so that no
+//     earlier list's freed memory is reused (counter "MB").
 // Run: build-*/bin/bench_reports   (the catalogue is generated into a temporary folder first)
 #include "kavrin/data/cataloguetables.h"
 #include "kavrin/data/loadtable.h"
@@ -72,6 +73,20 @@ long residentKb() {
     }
     return 0;
 }
+
+void BM_PreparedMemory(benchmark::State& state) {
+    auto form = makeForm();
+    form->bindRows();
+    double grown = 0;
+    for (auto _ : state) {
+        const long before = residentKb();
+        const DisplayList list = PrepareReport(form->qrRelAplica);
+        grown = double(residentKb() - before) / 1024;
+        benchmark::DoNotOptimize(list.pageCount());
+    }
+    state.counters["MB"] = grown;
+}
+BENCHMARK(BM_PreparedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Prepare(benchmark::State& state) {
     auto form = makeForm();
@@ -149,20 +164,6 @@ void BM_Pdf(benchmark::State& state) {
     state.counters["pdf_MB"] = double(QFile(path).size()) / (1024 * 1024);
 }
 BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_PreparedMemory(benchmark::State& state) {
-    auto form = makeForm();
-    form->bindRows();
-    double grown = 0;
-    for (auto _ : state) {
-        const long before = residentKb();
-        const DisplayList list = PrepareReport(form->qrRelAplica);
-        grown = double(residentKb() - before) / 1024;
-        benchmark::DoNotOptimize(list.pageCount());
-    }
-    state.counters["MB"] = grown;
-}
-BENCHMARK(BM_PreparedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

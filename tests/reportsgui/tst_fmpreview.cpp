@@ -3,6 +3,8 @@
 // saving and loading; and the report run that shows it modally.
 #include "kavrin/data/csvtable.h"
 #include "kavrin/data/numberformat.h"
+#include "kavrin/i18n/gui/applyformtexts.h"
+#include "kavrin/i18n/texts.h"
 #include "kavrin/reports/displaydump.h"
 #include "kavrin/reports/gui/fmpreview.h"
 #include "kavrin/reports/gui/pageview.h"
@@ -353,6 +355,17 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0].contains(u"damaged.qrp"_s));
         QCOMPARE(second.pageCount(), 5);
+    }
+
+    void formWalkPutsTextsOnReportLabels() {
+        // The report form's labels take their texts by tag from the form walk of the screens.
+        TFmRelAplica form(2);
+        QCOMPARE(form.qrRelAplica.element(u"QRLabel3"_s)->text, kavrin::i18n::GetTranslatedText(56, 2));
+        kavrin::i18n::ApplyFormTexts(&form, 3);
+        QCOMPARE(form.qrRelAplica.element(u"QRLabel3"_s)->text, kavrin::i18n::GetTranslatedText(56, 3));
+        QCOMPARE(form.qrRelAplica.element(u"QRLabel31"_s)->text, u"Brake Drum"_s);
+        QCOMPARE(form.qrRelAplica.element(u"QRLabel40"_s)->text, u"TH"_s); // fixed captions stay
+        QVERIFY(isWheelTranslationInstalled());
     }
 
     void reportRunShowsModally() {
