@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtMath>
 
 namespace kavrin::reports {
 
@@ -14,6 +15,17 @@ PagePainter::PagePainter(const DisplayList& list) : m_list(list), m_measure(std:
 }
 
 PagePainter::~PagePainter() = default;
+
+void PagePainter::setRepeatedPicturesAsImages(double dpi) {
+    m_repeatedDpi = dpi;
+    m_uses.assign(m_list.pictures().size(), 0);
+    for (const DisplayPage& page : m_list.pages()) {
+        for (const DisplayItem& item : page.items) {
+            if (item.kind == ItemKind::Picture && item.ref < m_uses.size())
+                ++m_uses[item.ref];
+        }
+    }
+}
 
 void PagePainter::paint(QPainter& painter, int pageIndex) {
     if (pageIndex < 0 || pageIndex >= m_list.pageCount())
@@ -57,8 +69,26 @@ void PagePainter::paint(QPainter& painter, int pageIndex) {
                 auto& renderer = m_svg[item.ref];
                 if (!renderer)
                     renderer = std::make_shared<QSvgRenderer>(picture.bytes);
-                if (renderer->isValid())
+                if (!renderer->isValid())
+                    break;
+                if (m_repeatedDpi > 0 && item.ref < m_uses.size() && m_uses[item.ref] > 1) {
+                    const QString key =
+                        QStringLiteral("%1:%2x%3").arg(item.ref).arg(item.width).arg(item.height);
+                    auto& image = m_rendered[key];
+                    if (!image) {
+                        const double scale = m_repeatedDpi / 96;
+                        image =
+                            std::make_shared<QImage>(qCeil(item.width * scale), qCeil(item.height * scale),
+                                                     QImage::Format_ARGB32_Premultiplied);
+                        image->fill(Qt::transparent);
+                        QPainter imagePainter(image.get());
+                        imagePainter.setRenderHint(QPainter::Antialiasing, true);
+                        renderer->render(&imagePainter);
+                    }
+                    painter.drawImage(item.rect(), *image);
+                } else {
                     renderer->render(&painter, item.rect());
+                }
             } else {
                 auto& image = m_images[item.ref];
                 if (!image)

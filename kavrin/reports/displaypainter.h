@@ -24,11 +24,19 @@ public:
     // Paints page index (0-based) over a white page.
     void paint(QPainter& painter, int page);
 
+    // Pictures that appear more than once in the list (the column header's, on every page) are
+    // drawn as one image of that resolution, made once: a PDF file then holds them once instead
+    // of once per page. Pictures drawn once stay vector drawings.
+    void setRepeatedPicturesAsImages(double dpi);
+
 private:
     const DisplayList& m_list;
     std::unique_ptr<TextMeasure> m_measure;
     QHash<std::uint32_t, std::shared_ptr<QSvgRenderer>> m_svg;
     QHash<std::uint32_t, std::shared_ptr<QImage>> m_images;
+    double m_repeatedDpi = 0;
+    std::vector<int> m_uses;                            // per picture: how many items show it
+    QHash<QString, std::shared_ptr<QImage>> m_rendered; // picture and size
 };
 
 } // namespace kavrin::reports

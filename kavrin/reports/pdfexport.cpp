@@ -13,7 +13,9 @@ namespace kavrin::reports {
 
 namespace {
 constexpr int kPdfResolution = 1200;
-}
+// The column header's pictures, shown on every page, are held once as images of this resolution.
+constexpr double kRepeatedPictureDpi = 300;
+} // namespace
 
 QString writePdf(const DisplayList& list, QIODevice* device, int firstPage, int lastPage) {
     if (list.pageCount() == 0)
@@ -35,6 +37,7 @@ QString writePdf(const DisplayList& list, QIODevice* device, int firstPage, int 
     if (!painter.begin(&writer))
         return QStringLiteral("cannot start the PDF file");
     PagePainter pages(list);
+    pages.setRepeatedPicturesAsImages(kRepeatedPictureDpi);
     const double scale = kPdfResolution / 96.0;
     for (int p = firstPage - 1; p < lastPage; ++p) {
         if (p > firstPage - 1)
