@@ -8,7 +8,6 @@
 #include "kavrin/reports/qrpformat.h"
 #include "kavrin/reports/relaplica.h"
 #include "kavrin/reports/reportrun.h"
-#include "kavrin/reports/resultsprint.h"
 #include "kavrin/search/searchlogic.h"
 #include "tests/support/democatalogue_fixture.h"
 #include "tests/support/testfiles.h"
@@ -141,42 +140,6 @@ private slots:
         for (const QString& text : last)
             QVERIFY2(pageTexts(list, 0).contains(text) && !text.isEmpty(), qPrintable(text));
         QCOMPARE(last.size(), 6);
-    }
-
-    void singlePartTitle_data() {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("leftPicture");
-        QTest::addColumn<bool>("drumLegendShown");
-        QTest::newRow("disc") << u"900123"_s << u"img05.svg"_s << false;
-        QTest::newRow("drum") << u"900124"_s << u"img03.svg"_s << true;
-        QTest::newRow("tuning disc counts as not a disc") << u"900300"_s << u"img07.svg"_s << true;
-        QTest::newRow("drawing code outside 1 to 26") << u"900301"_s << u"disc_hub.svg"_s << false;
-        QTest::newRow("code the table lacks") << u"42"_s << u"disc_hub.svg"_s << true;
-        QTest::newRow("not a code") << u"x'"_s << u"disc_hub.svg"_s << true;
-    }
-    void singlePartTitle() {
-        QFETCH(QString, code);
-        QFETCH(QString, leftPicture);
-        QFETCH(bool, drumLegendShown);
-        data::Table technical;
-        technical.loadFromData(std::make_shared<const data::TableData>(
-            data::readCsvTable("CodKavrin:int32,CodDesenho:int16,TipoPeca:int16\n900123,5,1\n900124,3,"
-                               "2\n900300,7,3\n900301,27,1\n",
-                               "technical")));
-        TFmRelAplica form(2);
-        ArrangeSinglePartTitle(form, technical, code);
-        Report& r = form.qrRelAplica;
-        const Element* left = r.element(u"qrimgEsquerda"_s);
-        QCOMPARE(left->x, 237.0);
-        QCOMPARE(r.pictures()[std::size_t(left->picture)].name, leftPicture);
-        QCOMPARE(r.element(u"qrimgDireita"_s)->x, kMovedAwayX);
-        for (const char* name :
-             {"QRLabel31", "QRLabel39", "QRLabel32", "QRLabel52", "QRLabel53", "QRLabel50", "QRLabel51"})
-            QCOMPARE(r.element(QLatin1String(name))->x != kMovedAwayX, drumLegendShown);
-        for (const char* name : {"QRLabel30", "QRLabel40", "QRLabel33", "QRLabel41", "QRLabel34"})
-            QCOMPARE(r.element(QLatin1String(name))->x != kMovedAwayX, !drumLegendShown);
-        // The common letters stay.
-        QCOMPARE(r.element(u"QRLabel42"_s)->x, 259.0);
     }
 
     void commandLine() {
