@@ -6,11 +6,9 @@
 #include "kavrin/data/numberformat.h"
 #include "kavrin/i18n/texts.h"
 #include "kavrin/reports/catalogueselection.h"
-#include "kavrin/reports/measuresselection.h"
 #include "kavrin/reports/pdfexport.h"
 #include "kavrin/reports/qrpformat.h"
 #include "kavrin/reports/relaplica.h"
-#include "kavrin/reports/relmedsep.h"
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/search/searchlogic.h"
 #include "tools/command.h"
@@ -32,7 +30,6 @@ const char kUsage[] =
     "[--language N] [--manufacturer NAME [--vehicle NAME [--model NAME]]]";
 
 const char kHelp[] = R"(usage: kavrin-catalog report catalogue CATALOGUE_DIR --pdf OUT.pdf [options]
-       kavrin-catalog report measures CATALOGUE_DIR --piece disc|drum --pdf OUT.pdf [options]
 
 Prepares the application catalogue of the report selection over the table files of CATALOGUE_DIR,
 as the preview shows it, and writes it as a PDF file. Prints two lines, separated by tabs:
@@ -47,12 +44,6 @@ as the preview shows it, and writes it as a PDF file. Prints two lines, separate
   --manufacturer NAME    one manufacturer, as the selection's list shows it
   --vehicle NAME         one vehicle of that manufacturer
   --model NAME           one model of that vehicle
-
-The measures report of the report selection: every developed disc or drum of the checked markets
-in the range of thicknesses (discs) or diameters (drums) found in the measures table, widened by
-2 mm at both ends.
-  --piece disc|drum      the piece type
-  --hub with|without|empty   the drawing in the title (default with, as the selection opens)
 
 Exit status: 0 done, 1 bad data or an empty selection (a one-line message), 2 bad usage.
 )";
@@ -225,101 +216,6 @@ int runCatalogue(const QStringList& arguments) {
     return Success;
 }
 
-int runMeasures(const QStringList& arguments) {
-    QStringList positional;
-    std::map<QString, QString> values;
-    QString error;
-    const QStringList valueOptions{QStringLiteral("--pdf"),     QStringLiteral("--qrp"),
-                                   QStringLiteral("--markets"), QStringLiteral("--language"),
-                                   QStringLiteral("--piece"),   QStringLiteral("--hub")};
-    if (!parseOptions(arguments, valueOptions, positional, values, error))
-        return usage(error);
-    if (positional.isEmpty() || positional.first().isEmpty())
-        return usage(QStringLiteral("the catalogue folder is missing"));
-    if (positional.size() > 1)
-        return usage(QStringLiteral("one catalogue folder only, not also '%1'").arg(positional[1]));
-    const auto has = [&](const char* option) { return values.count(QLatin1String(option)) > 0; };
-    const auto get = [&](const char* option) { return values[QLatin1String(option)]; };
-    if (!has("--pdf") || get("--pdf").isEmpty())
-        return usage(QStringLiteral("--pdf is missing"));
-    if (!has("--piece"))
-        return usage(QStringLiteral("--piece is missing"));
-    const QString piece = get("--piece");
-    if (piece != QLatin1String("disc") && piece != QLatin1String("drum"))
-        return usage(QStringLiteral("--piece must be disc or drum, not '%1'").arg(piece));
-    const bool drum = piece == QLatin1String("drum");
-    int hub = 1;
-    if (has("--hub")) {
-        const QString h = get("--hub");
-        if (h == QLatin1String("with"))
-            hub = 1;
-        else if (h == QLatin1String("without"))
-            hub = 2;
-        else if (h == QLatin1String("empty"))
-            hub = 0;
-        else
-            return usage(QStringLiteral("--hub must be with, without or empty, not '%1'").arg(h));
-    }
-    int language = 2;
-    if (has("--language")) {
-        bool ok = false;
-        language = get("--language").toInt(&ok);
-        if (!ok || !kavrin::i18n::tableForLanguage(language))
-            return usage(QStringLiteral("the language number must be one of 1 to 12, not '%1'")
-                             .arg(get("--language")));
-    }
-    QList<int> markets{0};
-    if (has("--markets")) {
-        const std::optional<QList<int>> parsed = parseMarkets(get("--markets"));
-        if (!parsed)
-            return usage(QStringLiteral("--markets takes all, none or positions from 0 to 4, not '%1'")
-                             .arg(get("--markets")));
-        markets = *parsed;
-    }
-    const QString point = QLocale::system().decimalPoint();
-    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
-    try {
-        data::CatalogueTables tables;
-        data::LoadTables(tables, toPath(positional.first()));
-        search::SearchLogic logic(tables, language);
-        logic.SetUpMarkets(-1);
-        for (int position : markets)
-            logic.SetMarketChecked(position, true);
-        const QString clause = logic.MarketClause();
-        data::Table& measures = tables.cdsRelMedida_RelMedSep;
-        // The ranges as the selection finds them when it opens.
-        const reports::MeasureRange thickness = reports::FindMeasureRange(measures, clause, "TH");
-        const reports::MeasureRange diameter = reports::FindMeasureRange(measures, clause, "DIAM");
-        const QString filter = reports::MeasuresFilter(clause, drum, drum ? diameter : thickness);
-        if (!writeStandardOutput(
-                QString(QStringLiteral("filter\t") + filter + QLatin1Char('\n')).toStdString()))
-            return fail(BadData, QStringLiteral("cannot write to the standard output"));
-        reports::TFmRelMedSep form(language, measures);
-        measures.setFiltered(false);
-        measures.setFilter(filter.toStdString());
-        measures.setSortFields(reports::MeasuresOrder(drum));
-        reports::ArrangeMeasureDrawings(form, drum, hub);
-        measures.setFiltered(true);
-        if (measures.isEmpty())
-            return fail(BadData, kavrin::i18n::GetTranslatedText(44, language));
-        form.bindRows();
-        const reports::DisplayList pages = reports::PrepareReport(form.qrMedSep);
-        error = reports::writePdf(pages, get("--pdf"));
-        if (!error.isEmpty())
-            return fail(BadData, error);
-        if (has("--qrp")) {
-            error = reports::saveQrpFile(pages, get("--qrp"));
-            if (!error.isEmpty())
-                return fail(BadData, error);
-        }
-        if (!writeStandardOutput(QStringLiteral("pages\t%1\n").arg(pages.pageCount()).toStdString()))
-            return fail(BadData, QStringLiteral("cannot write to the standard output"));
-    } catch (const std::exception& e) {
-        return fail(BadData, QString::fromUtf8(e.what()));
-    }
-    return Success;
-}
-
 int runReport(const QStringList& arguments) {
     if (arguments.isEmpty())
         return usage(QStringLiteral("the report is missing"));
@@ -331,8 +227,6 @@ int runReport(const QStringList& arguments) {
     const QString name = arguments.first();
     if (name == QLatin1String("catalogue"))
         return runCatalogue(arguments.mid(1));
-    if (name == QLatin1String("measures"))
-        return runMeasures(arguments.mid(1));
     return usage(QStringLiteral("unknown report '%1'").arg(name));
 }
 
