@@ -369,6 +369,9 @@ struct Report::Layout {
 
     void run() {
         report.m_expressionItems.clear();
+        // The first row is current while the first page starts: its title and column header see it.
+        if (report.m_rowCount > 0 && report.m_moveTo)
+            report.m_moveTo(0);
         newPage();
         std::vector<QString> keys(groups.size());
         bool firstRow = true;

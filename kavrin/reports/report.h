@@ -105,7 +105,9 @@ public:
     const std::vector<PictureData>& pictures() const { return m_pictures; }
     void setPicture(int index, PictureData picture) { m_pictures[std::size_t(index)] = std::move(picture); }
 
-    // The rows: their number and how to make row i (0-based) current before its bands print.
+    // The rows: their number and how to make row i (0-based) current before its bands print. Row 0
+    // is made current also before the first page starts, so the title and the first column
+    // header see the first row; a later column header sees the row whose line opens its column.
     void setRows(int count, std::function<void(int row)> moveTo);
 
     // Lays out every page. Calls the before-print handlers and reads the rows.

@@ -303,6 +303,34 @@ private slots:
         QCOMPARE(list.page(0).items[1].x, float(report.page.left() + 100));
     }
 
+    void headersSeeTheirRow() {
+        // Two columns of 17 lines on a page without a title: each column header shows the row
+        // that opens its column, the first one the first row.
+        Report report;
+        report.page.widthPx = 400;
+        report.page.heightPx = 200;
+        report.page.topMm = report.page.bottomMm = report.page.leftMm = report.page.rightMm = 0;
+        report.page.columns = 2;
+        report.columnHeaderEveryColumn = true;
+        int current = -1;
+        Band header;
+        header.kind = BandKind::ColumnHeader;
+        header.height = 20;
+        header.add(text(u"caption"_s));
+        header.beforePrint = [&current](Band& band) {
+            band.element(u"caption"_s)->text = u"from %1"_s.arg(current);
+        };
+        report.addBand(std::move(header));
+        Band detail;
+        detail.kind = BandKind::Detail;
+        detail.height = 10;
+        report.addBand(std::move(detail));
+        report.setRows(40, [&current](int row) { current = row; });
+        const DisplayList list = report.prepare();
+        QCOMPARE(textsOf(list, 1), (QStringList{u"from 0"_s, u"from 18"_s}));
+        QCOMPARE(textsOf(list, 2), (QStringList{u"from 36"_s}));
+    }
+
     void expressions_data() {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<int>("page");
