@@ -1,0 +1,182 @@
+// The application catalogue of all markets on the full demo catalogue (about 40 000 lines):
+//   - BM_Prepare: the prepare pass (rows read, calculated, laid out into the display list) and the
+//     footer total; counters: pages and the prepared list's bytes;
+//   - BM_PreviewToFirstPage: from the preview command to the first page painted: the report form,
+//     its dataset loaded, filtered and ordered, the report run's prepare, the preview window shown
+//     and its first page painted;
+//   - BM_PageTurn: one page on in the shown preview, with its paint;
+//   - BM_Pdf: the whole catalogue written as a PDF file;
+//   - BM_PreparedMemory: the resident memory the prepared report adds, run first so that no
+//     earlier list's freed memory is reused (counter "MB").
+// Run: build-*/bin/bench_reports   (the catalogue is generated into a temporary folder first)
+#include "kavrin/data/cataloguetables.h"
+#include "kavrin/data/loadtable.h"
+#include "kavrin/reports/gui/fmpreview.h"
+#include "kavrin/reports/gui/pageview.h"
+#include "kavrin/reports/gui/reportrunner.h"
+#include "kavrin/reports/pdfexport.h"
+#include "kavrin/reports/relaplica.h"
+#include "kavrin/reports/reportrun.h"
+#include "tests/support/democatalogue_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+using namespace kavrin;
+using namespace kavrin::reports;
+
+// Every market, developed parts: the report selection's filter with all markets checked.
+const char kFilter[] =
+    " (CodMercado = 0  or CodMercado = 0 or CodMercado = 1 or CodMercado = 2 or CodMercado = 3 or "
+    "CodMercado = 4 or CodMercado = 5) AND (DESENVOLVIDA = 1 OR DESENVOLVIDA = 6) ";
+constexpr int kLanguage = 2;
+
+struct Catalogue {
+    QTemporaryDir folder;
+    std::filesystem::path applications;
+
+    Catalogue() {
+        if (!folder.isValid())
+            throw std::runtime_error("no temporary folder");
+        const std::filesystem::path path = QFile::encodeName(folder.path()).toStdString();
+        testsupport::writeDemoTableFiles(path, demo::Scale::Full);
+        applications = path / std::string(data::tables::applications.fileName);
+    }
+};
+
+std::unique_ptr<Catalogue> g_catalogue;
+
+// The report form with its dataset as the report selection leaves it.
+std::unique_ptr<TFmRelAplica> makeForm() {
+    auto form = std::make_unique<TFmRelAplica>(kLanguage);
+    data::LoadTable(form->cdsRelAplica, g_catalogue->applications);
+    form->cdsRelAplica.setFiltered(false);
+    form->cdsRelAplica.setFilter(kFilter);
+    form->cdsRelAplica.setFiltered(true);
+    form->cdsRelAplica.setSortFields(TFmRelAplica::kCatalogueOrder);
+    (void)form->cdsRelAplica.count(); // the view sorted, as the caller's empty test leaves it
+    return form;
+}
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+void BM_PreparedMemory(benchmark::State& state) {
+    auto form = makeForm();
+    form->bindRows();
+    double grown = 0;
+    for (auto _ : state) {
+        const long before = residentKb();
+        const DisplayList list = PrepareReport(form->qrRelAplica);
+        grown = double(residentKb() - before) / 1024;
+        benchmark::DoNotOptimize(list.pageCount());
+    }
+    state.counters["MB"] = grown;
+}
+BENCHMARK(BM_PreparedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Prepare(benchmark::State& state) {
+    auto form = makeForm();
+    int pages = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        form->bindRows();
+        const DisplayList list = PrepareReport(form->qrRelAplica);
+        pages = list.pageCount();
+        bytes = list.byteSize();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["rows"] = form->cdsRelAplica.count();
+    state.counters["pages"] = pages;
+    state.counters["list_MB"] = double(bytes) / (1024 * 1024);
+}
+BENCHMARK(BM_Prepare)->Unit(benchmark::kMillisecond);
+
+// The rows alone: read and calculated, without the layout.
+void BM_RowCalculation(benchmark::State& state) {
+    auto form = makeForm();
+    form->bindRows();
+    for (auto _ : state) {
+        for (form->cdsRelAplica.first(); !form->cdsRelAplica.eof(); form->cdsRelAplica.next())
+            form->readRow();
+    }
+}
+BENCHMARK(BM_RowCalculation)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewToFirstPage(benchmark::State& state) {
+    for (auto _ : state) {
+        auto form = makeForm();
+        form->bindRows();
+        TFmPreview preview(PrepareReport(form->qrRelAplica), cataloguePreviewOptions(),
+                           cataloguePrinterSettings());
+        preview.show();
+        preview.pageView()->repaint();
+        while (preview.pageView()->paintCount() == 0)
+            QApplication::processEvents();
+        state.PauseTiming();
+        preview.close();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PreviewToFirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_PageTurn(benchmark::State& state) {
+    auto form = makeForm();
+    form->bindRows();
+    TFmPreview preview(PrepareReport(form->qrRelAplica), cataloguePreviewOptions(),
+                       cataloguePrinterSettings());
+    preview.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (preview.currentPage() == preview.pageCount())
+            preview.firstPage();
+        else
+            preview.nextPage();
+        preview.pageView()->repaint();
+    }
+}
+BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond);
+
+void BM_Pdf(benchmark::State& state) {
+    auto form = makeForm();
+    form->bindRows();
+    const DisplayList list = PrepareReport(form->qrRelAplica);
+    const QString path = g_catalogue->folder.filePath(QStringLiteral("catalogue.pdf"));
+    for (auto _ : state) {
+        const QString error = writePdf(list, path);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toUtf8().constData());
+    }
+    state.counters["pdf_MB"] = double(QFile(path).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    g_catalogue = std::make_unique<Catalogue>();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_catalogue.reset();
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "displaylist.h"
+
+#include <QHash>
+#include <memory>
+
+class QPainter;
+class QSvgRenderer;
+class QImage;
+
+namespace kavrin::reports {
+
+class TextMeasure;
+
+// Paints pages of a display list on any QPainter: screen, printer, PDF or image. The painter's
+// transform must map page pixels to the device; fonts are sized for the device's resolution so
+// that texts keep their size in points on the page. Keeps parsed pictures between pages.
+class PagePainter {
+public:
+    explicit PagePainter(const DisplayList& list);
+    ~PagePainter();
+
+    // Paints page index (0-based) over a white page.
+    void paint(QPainter& painter, int page);
+
+    // Pictures that appear more than once in the list (the column header's, on every page) are
+    // drawn as one image of that resolution, made once: a PDF file then holds them once instead
+    // of once per page. Pictures drawn once stay vector drawings.
+    void setRepeatedPicturesAsImages(double dpi);
+
+private:
+    const DisplayList& m_list;
+    std::unique_ptr<TextMeasure> m_measure;
+    QHash<std::uint32_t, std::shared_ptr<QSvgRenderer>> m_svg;
+    QHash<std::uint32_t, std::shared_ptr<QImage>> m_images;
+    double m_repeatedDpi = 0;
+    std::vector<int> m_uses;                            // per picture: how many items show it
+    QHash<QString, std::shared_ptr<QImage>> m_rendered; // picture and size
+};
+
+} // namespace kavrin::reports
