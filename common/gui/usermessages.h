@@ -7,7 +7,7 @@ namespace kavrin {
 // Message boxes with an OK button, behind a seam so that tests see what the user would see.
 class UserMessages {
 public:
-    enum class Icon { Information, Warning, Error };
+    enum class Icon { Information, Warning, Error, Question };
     virtual ~UserMessages() = default;
     virtual void show(Icon icon, const QString& caption, const QString& text) = 0;
 

@@ -1,11 +1,25 @@
 #include "searchscreen.h"
 
 #include "fmmain.h"
+#include "kavrin/reports/gui/fmselaplica.h"
+#include "kavrin/reports/gui/resultsprintgui.h"
 #include "kavrin/search/gui/fmmenu.h"
+
+#include <QPointer>
 
 namespace kavrin {
 
 std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
+    // The report screens reach the search screen once it exists.
+    auto screen = std::make_shared<QPointer<search::TFmMenu>>();
+    auto reports = std::make_shared<reports::ReportsContext>(reports::ReportsContext{
+        .tables = dataForm.tables(),
+        .languageNumber = [&dataForm] { return dataForm.languageNumber(); },
+        .catalogueFolder = [&dataForm] { return dataForm.catalogueFolder(); },
+        .marketClause = [screen] { return *screen ? (*screen)->logic().MarketClause() : QString(); },
+        .reportIdle = [&dataForm] { return dataForm.reportIdle(); },
+        .setReportIdle = [&dataForm](bool idle) { dataForm.setReportIdle(idle); },
+        .showPreview = {}});
     search::SearchScreenContext context{
         .tables = dataForm.tables(),
         .runSettings =
@@ -17,11 +31,18 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
             },
         .settings = dataForm.settingsStore(),
         .createLanguageScreen = [&dataForm] { return dataForm.createLanguageScreen(); },
-        // Wired by the reports and the technical sheet.
-        .openReportSelection = {},
-        .printResults = {},
+        .openReportSelection = [screen,
+                                reports](int mode) { reports::OpenReportSelection(*reports, *screen, mode); },
+        .printResults =
+            [screen, reports] {
+                if (*screen)
+                    reports::PrintSearchResults(**screen, *reports);
+            },
+        // Wired by the technical sheet.
         .openTechnicalSheet = {}};
-    return std::make_unique<search::TFmMenu>(std::move(context));
+    auto menu = std::make_unique<search::TFmMenu>(std::move(context));
+    *screen = menu.get();
+    return menu;
 }
 
 } // namespace kavrin
