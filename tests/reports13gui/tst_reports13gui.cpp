@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 using namespace kavrin;
 using namespace kavrin::reports;
@@ -42,6 +43,7 @@ public:
 };
 
 struct Preview {
+    bool fail = false; // the preview throws, as a failing printer or paint would
     int count = 0;
     int pages = 0;
     PreviewSettings settings;
@@ -105,6 +107,8 @@ private slots:
             .showPreview =
                 [this](const DisplayList& pages, const PreviewSettings& settings) {
                     ++m_preview.count;
+                    if (m_preview.fail)
+                        throw std::runtime_error("preview failed");
                     m_preview.pages = pages.pageCount();
                     m_preview.settings = settings;
                     m_preview.idleWhilePreparing = m_idle;
@@ -360,6 +364,19 @@ private slots:
         QTest::mouseClick(child<QLabel>(m_menu.get(), "Image2"), Qt::LeftButton, {}, QPoint(),
                           QApplication::doubleClickInterval() + 50);
         QCOMPARE(m_preview.count, 1);
+    }
+
+    void printFailingPreview() {
+        searchVehicle();
+        m_preview.fail = true;
+        click(child<QLabel>(m_menu.get(), "lblVisualizarImpressao"));
+        QCOMPARE(m_preview.count, 1);
+        // The error is dropped, the flag is back and the next print runs.
+        QVERIFY(m_idle);
+        m_preview.fail = false;
+        QTest::mouseClick(child<QLabel>(m_menu.get(), "lblVisualizarImpressao"), Qt::LeftButton, {}, QPoint(),
+                          QApplication::doubleClickInterval() + 50);
+        QCOMPARE(m_preview.count, 2);
     }
 
     void printVehicleSearch() {
