@@ -97,8 +97,6 @@ int TFmSelAplica::mode() const {
 }
 
 void TFmSelAplica::runGuarded(const std::function<void()>& handler) {
-    if (m_filling)
-        return;
     try {
         handler();
     } catch (const std::exception&) {

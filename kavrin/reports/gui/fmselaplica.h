@@ -65,7 +65,6 @@ private:
     std::unique_ptr<CatalogueSelection> m_catalogue;
     std::unique_ptr<MeasuresSelection> m_measures;
     int m_pictureCode = 0;
-    bool m_filling = false;
 };
 
 // Opens the report selection in a mode from the search screen: creates the dialog, shows it
