@@ -177,8 +177,12 @@ void TFmSelAplica::cbTipoPecaChange() {
 }
 
 void TFmSelAplica::cbCuboChange() {
-    m_pictureCode = SelectionPictureCode(ui->cbTipoPeca->currentIndex(), ui->cbCubo->currentIndex(),
-                                         ui->Tipo_Pista->currentIndex());
+    const int code = SelectionPictureCode(ui->cbTipoPeca->currentIndex(), ui->cbCubo->currentIndex(),
+                                          ui->Tipo_Pista->currentIndex());
+    // The show runs the choice twice; the drawing is drawn once per change.
+    if (code == m_pictureCode && !ui->imgPrincipal->pixmap().isNull())
+        return;
+    m_pictureCode = code;
     const QSize size = ui->imgPrincipal->size();
     const QImage image = assets::renderSvg(assets::drawingResource(m_pictureCode), size);
     ui->imgPrincipal->setPixmap(QPixmap::fromImage(image));
