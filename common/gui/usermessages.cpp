@@ -33,6 +33,7 @@ void MessageBoxMessages::show(Icon icon, const QString& caption, const QString& 
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information
                     : icon == Icon::Warning   ? QMessageBox::Warning
                     : icon == Icon::Plain     ? QMessageBox::NoIcon
+                    : icon == Icon::Question  ? QMessageBox::Question
                                               : QMessageBox::Critical,
                     caption, text, QMessageBox::Ok);
     box.exec();

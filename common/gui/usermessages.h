@@ -8,7 +8,7 @@ namespace kavrin {
 class UserMessages {
 public:
     // Plain: no icon, as a box that just shows a text.
-    enum class Icon { Information, Warning, Error, Plain };
+    enum class Icon { Information, Warning, Error, Question, Plain };
     virtual ~UserMessages() = default;
     virtual void show(Icon icon, const QString& caption, const QString& text) = 0;
 

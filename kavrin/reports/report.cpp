@@ -256,6 +256,15 @@ struct Report::Layout {
         }
     }
 
+    // Reports hide a label or picture by moving it off the page (x -9999 or 1500): it leaves no
+    // item, so that neither the PDF's text nor a saved report holds it.
+    bool offPage(const Element& e, double left) const {
+        if (e.kind == ElementKind::Expression)
+            return false;
+        const double x = left + e.x;
+        return x >= settings().widthPx || x + e.width <= 0;
+    }
+
     void place(Band& band, double height) {
         const double left = bandLeft(band);
         const double width = bandWidth(band);
@@ -265,7 +274,7 @@ struct Report::Layout {
         if (band.topLine)
             list.addRect(page, QRectF(left, top, width, 1), *band.topLine);
         for (const Element& e : band.elements) {
-            if (!e.visible)
+            if (!e.visible || offPage(e, left))
                 continue;
             switch (e.kind) {
             case ElementKind::Label:

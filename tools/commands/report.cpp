@@ -12,6 +12,7 @@
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/search/searchlogic.h"
 #include "tools/command.h"
+#include "tools/commands/reportkinds.h"
 
 #include <QLocale>
 #include <cstdio>
@@ -27,7 +28,7 @@ namespace search = kavrin::search;
 
 const char kUsage[] =
     "report catalogue CATALOGUE_DIR --pdf OUT.pdf [--qrp OUT.qrp] [--markets all|none|P,P,...] "
-    "[--language N] [--manufacturer NAME [--vehicle NAME [--model NAME]]]";
+    "[--language N] [--manufacturer NAME [--vehicle NAME [--model NAME]]] | report measures ... | report results ...";
 
 const char kHelp[] = R"(usage: kavrin-catalog report catalogue CATALOGUE_DIR --pdf OUT.pdf [options]
 
@@ -222,11 +223,16 @@ int runReport(const QStringList& arguments) {
     if (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h") ||
         (arguments.size() > 1 && arguments.contains(QLatin1String("--help")))) {
         std::fputs(kHelp, stdout);
+        std::fputs(kReportKindsHelp, stdout);
         return Success;
     }
     const QString name = arguments.first();
     if (name == QLatin1String("catalogue"))
         return runCatalogue(arguments.mid(1));
+    if (name == QLatin1String("measures"))
+        return runMeasuresReport(arguments.mid(1));
+    if (name == QLatin1String("results"))
+        return runResultsReport(arguments.mid(1));
     return usage(QStringLiteral("unknown report '%1'").arg(name));
 }
 

@@ -5,6 +5,7 @@
 #include "kavrin/i18n/texts.h"
 #include "kavrin/search/searchlogic.h"
 #include "tools/command.h"
+#include "tools/commands/searchcommand.h"
 
 #include <QFile>
 #include <QLocale>
@@ -117,8 +118,8 @@ void writeOut(const QString& text, std::string& out) {
     out += text.toStdString();
 }
 
-int runSearch(const QStringList& arguments) {
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+int runSearchOptions(const QStringList& arguments, const SearchDone& done) {
+    if (!done && (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")))) {
         std::fputs(kHelp, stdout);
         return Success;
     }
@@ -315,6 +316,8 @@ int runSearch(const QStringList& arguments) {
         if (outcome == search::SearchOutcome::NoManufacturer)
             return fail(BadData, QStringLiteral("no manufacturer chosen"));
 
+        if (done)
+            return done(SearchRun{tables, logic, kind, inputs, language, toPath(folder)});
         std::string out;
         writeOut(logic.LastSearchFilter(), out);
         out += '\n';
@@ -344,6 +347,14 @@ int runSearch(const QStringList& arguments) {
     return Success;
 }
 
+int runSearch(const QStringList& arguments) {
+    return runSearchOptions(arguments, {});
+}
+
 const Registration registration{{"search", kUsage, runSearch}};
 
 } // namespace
+
+int kavrin::tool::runSearchThen(const QStringList& arguments, const SearchDone& done) {
+    return runSearchOptions(arguments, done);
+}

@@ -3,9 +3,12 @@
 #include "common/filepath.h"
 #include "common/platform.h"
 #include "fmmain.h"
+#include "kavrin/reports/gui/fmselaplica.h"
+#include "kavrin/reports/gui/resultsprintgui.h"
 #include "kavrin/search/gui/fmmenu.h"
 #include "kavrin/search/gui/technicalsheets.h"
 
+#include <QPointer>
 
 namespace kavrin {
 
@@ -15,6 +18,16 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
     auto sheets = std::make_shared<search::TechnicalSheets>(search::TechnicalSheets::Context{
         .programFolder = [] { return toFilesystemPath(platform::programFolder()); },
         .languageNumber = [&dataForm] { return dataForm.languageNumber(); }});
+    // The report screens reach the search screen once it exists.
+    auto screen = std::make_shared<QPointer<search::TFmMenu>>();
+    auto reports = std::make_shared<reports::ReportsContext>(reports::ReportsContext{
+        .tables = dataForm.tables(),
+        .languageNumber = [&dataForm] { return dataForm.languageNumber(); },
+        .catalogueFolder = [&dataForm] { return dataForm.catalogueFolder(); },
+        .marketClause = [screen] { return *screen ? (*screen)->logic().MarketClause() : QString(); },
+        .reportIdle = [&dataForm] { return dataForm.reportIdle(); },
+        .setReportIdle = [&dataForm](bool idle) { dataForm.setReportIdle(idle); },
+        .showPreview = {}});
     search::SearchScreenContext context{
         .tables = dataForm.tables(),
         .runSettings =
@@ -26,13 +39,18 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
             },
         .settings = dataForm.settingsStore(),
         .createLanguageScreen = [&dataForm] { return dataForm.createLanguageScreen(); },
-        // Wired by the reports and the technical sheet.
-        .openReportSelection = {},
-        .printResults = {},
+        .openReportSelection = [screen,
+                                reports](int mode) { reports::OpenReportSelection(*reports, *screen, mode); },
+        .printResults =
+            [screen, reports] {
+                if (*screen)
+                    reports::PrintSearchResults(**screen, *reports);
+            },
         .openTechnicalSheet = [sheets](const QString& productCode) { sheets->Open(productCode); }};
-    auto screen = std::make_unique<search::TFmMenu>(std::move(context));
-    sheets->setSearchScreen(screen.get());
-    return screen;
+    auto menu = std::make_unique<search::TFmMenu>(std::move(context));
+    *screen = menu.get();
+    sheets->setSearchScreen(menu.get());
+    return menu;
 }
 
 } // namespace kavrin

@@ -1,0 +1,250 @@
+// kavrin-catalog report measures and report results: the measures report of the report
+// selection and the print of a search's results, prepared as the preview shows them and written
+// as PDF (and as a saved report).
+#include "tools/commands/reportkinds.h"
+
+#include "kavrin/data/cataloguetables.h"
+#include "kavrin/data/numberformat.h"
+#include "kavrin/i18n/texts.h"
+#include "kavrin/reports/measuresselection.h"
+#include "kavrin/reports/pdfexport.h"
+#include "kavrin/reports/qrpformat.h"
+#include "kavrin/reports/relaplica.h"
+#include "kavrin/reports/relmedsep.h"
+#include "kavrin/reports/reportrun.h"
+#include "kavrin/reports/resultsprint.h"
+#include "kavrin/search/searchlogic.h"
+#include "tools/command.h"
+#include "tools/commands/searchcommand.h"
+
+#include <QLocale>
+#include <exception>
+#include <map>
+#include <optional>
+
+namespace kavrin::tool {
+
+const char kReportKindsHelp[] = R"(
+usage: kavrin-catalog report measures CATALOGUE_DIR --piece disc|drum [--hub with|without|empty]
+           [--markets all|none|P,P,...] [--language N] --pdf OUT.pdf [--qrp OUT.qrp]
+
+The measures report of the report selection: every developed disc (or drum) of the checked markets
+in the range of thicknesses (diameters) found in the measures table, widened by 2 mm at both ends.
+--hub chooses the title's drawing (default with, as the selection starts).
+
+usage: kavrin-catalog report results CATALOGUE_DIR --pdf OUT.pdf [--qrp OUT.qrp] SEARCH_OPTIONS
+
+Runs the search of kavrin-catalog search with SEARCH_OPTIONS (--kind and its inputs, --markets,
+--language) and prints its results as the search screen's print label does, the title of a single
+part included.
+
+Both print the filter text (filter<TAB>...) and the page count (pages<TAB>N); an empty selection
+exits 1 with the message the screens show.
+)";
+
+namespace {
+
+namespace data = kavrin::data;
+namespace reports = kavrin::reports;
+namespace search = kavrin::search;
+
+const char kMeasuresUsage[] = "kavrin-catalog report --help";
+
+int usage(const QString& message) {
+    return usageError(message, kMeasuresUsage);
+}
+
+bool writeLine(const QString& name, const QString& value) {
+    return writeStandardOutput(QString(name + QLatin1Char('\t') + value + QLatin1Char('\n')).toStdString());
+}
+
+void useLocaleSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+}
+
+// Writes the pages as PDF and, when asked, as a saved report, then prints the page count.
+int writeReport(const reports::DisplayList& pages, const QString& pdf, const QString& qrp) {
+    QString error = reports::writePdf(pages, pdf);
+    if (!error.isEmpty())
+        return fail(BadData, error);
+    if (!qrp.isEmpty()) {
+        error = reports::saveQrpFile(pages, qrp);
+        if (!error.isEmpty())
+            return fail(BadData, error);
+    }
+    if (!writeLine(QStringLiteral("pages"), QString::number(pages.pageCount())))
+        return fail(BadData, QStringLiteral("cannot write to the standard output"));
+    return Success;
+}
+
+std::optional<QList<int>> parseMarkets(const QString& value) {
+    const QString text = value.trimmed();
+    if (text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
+        return QList<int>{0};
+    if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return QList<int>{};
+    QList<int> markets;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int position = part.trimmed().toInt(&ok);
+        if (!ok || position < 0 || position >= search::SearchLogic::kMarketPositions)
+            return std::nullopt;
+        markets << position;
+    }
+    return markets;
+}
+
+// Takes "--name value" and "--name=value" of the given options out of the arguments.
+bool takeOptions(QStringList& arguments, const QStringList& names, std::map<QString, QString>& values,
+                 QString& error) {
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const qsizetype equals =
+            argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
+        const QString option = equals > 0 ? argument.left(equals) : argument;
+        if (!names.contains(option)) {
+            rest << argument;
+            continue;
+        }
+        QString value;
+        if (equals > 0) {
+            value = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            error = QStringLiteral("%1 needs a value").arg(option);
+            return false;
+        }
+        if (values.count(option)) {
+            error = QStringLiteral("%1 is given twice").arg(option);
+            return false;
+        }
+        values[option] = value;
+    }
+    arguments = rest;
+    return true;
+}
+
+} // namespace
+
+int runMeasuresReport(const QStringList& arguments) {
+    QStringList rest = arguments;
+    std::map<QString, QString> values;
+    QString error;
+    if (!takeOptions(rest,
+                     {QStringLiteral("--piece"), QStringLiteral("--hub"), QStringLiteral("--markets"),
+                      QStringLiteral("--language"), QStringLiteral("--pdf"), QStringLiteral("--qrp")},
+                     values, error))
+        return usage(error);
+    for (const QString& argument : rest) {
+        if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
+            return usage(QStringLiteral("unknown option '%1'").arg(argument));
+    }
+    if (rest.isEmpty() || rest.first().isEmpty())
+        return usage(QStringLiteral("the catalogue folder is missing"));
+    if (rest.size() > 1)
+        return usage(QStringLiteral("one catalogue folder only, not also '%1'").arg(rest[1]));
+    const auto has = [&](const char* option) { return values.count(QLatin1String(option)) > 0; };
+    const auto get = [&](const char* option) { return values[QLatin1String(option)]; };
+    if (!has("--pdf") || get("--pdf").isEmpty())
+        return usage(QStringLiteral("--pdf is missing"));
+    if (!has("--piece"))
+        return usage(QStringLiteral("--piece is missing"));
+    int piece = 0;
+    if (get("--piece") == QLatin1String("drum"))
+        piece = 1;
+    else if (get("--piece") != QLatin1String("disc"))
+        return usage(QStringLiteral("--piece must be disc or drum, not '%1'").arg(get("--piece")));
+    // The selection starts on "Com Cubo".
+    int hub = 1;
+    if (has("--hub")) {
+        const QString value = get("--hub");
+        if (value == QLatin1String("with"))
+            hub = 1;
+        else if (value == QLatin1String("without"))
+            hub = 2;
+        else if (value == QLatin1String("empty"))
+            hub = 0;
+        else
+            return usage(QStringLiteral("--hub must be with, without or empty, not '%1'").arg(value));
+    }
+    int language = 2;
+    if (has("--language")) {
+        bool ok = false;
+        language = get("--language").toInt(&ok);
+        if (!ok || !i18n::tableForLanguage(language))
+            return usage(QStringLiteral("the language number must be one of 1 to 12, not '%1'")
+                             .arg(get("--language")));
+    }
+    QList<int> markets{0};
+    if (has("--markets")) {
+        const std::optional<QList<int>> parsed = parseMarkets(get("--markets"));
+        if (!parsed)
+            return usage(QStringLiteral("--markets takes all, none or positions from 0 to 4, not '%1'")
+                             .arg(get("--markets")));
+        markets = *parsed;
+    }
+
+    useLocaleSeparator();
+    try {
+        data::CatalogueTables tables;
+        data::LoadTables(tables, toPath(rest.first()));
+        search::SearchLogic logic(tables, language);
+        logic.SetUpMarkets(-1);
+        for (int position : markets)
+            logic.SetMarketChecked(position, true);
+
+        data::Table& measures = tables.cdsRelMedida_RelMedSep;
+        reports::MeasuresSelection selection(measures, logic.MarketClause());
+        selection.FindRanges();
+        const reports::MeasureRange& range = piece == 0 ? selection.thickness() : selection.diameter();
+        const int rows = selection.ApplyPreview(piece, range.lower, range.upper);
+        if (!writeLine(QStringLiteral("filter"), selection.previewFilter(piece, range.lower, range.upper)))
+            return fail(BadData, QStringLiteral("cannot write to the standard output"));
+        if (rows == 0)
+            return fail(BadData, i18n::GetTranslatedText(44, language));
+
+        reports::TFmRelMedSep form(language);
+        reports::MeasuresSelection::ArrangeDrawings(form, piece, hub);
+        form.bindRows(measures);
+        return writeReport(reports::PrepareReport(form.qrMedSep), get("--pdf"), get("--qrp"));
+    } catch (const std::exception& e) {
+        return fail(BadData, QString::fromUtf8(e.what()));
+    }
+}
+
+int runResultsReport(const QStringList& arguments) {
+    QStringList rest = arguments;
+    std::map<QString, QString> values;
+    QString error;
+    if (!takeOptions(rest, {QStringLiteral("--pdf"), QStringLiteral("--qrp")}, values, error))
+        return usage(error);
+    if (!values.count(QStringLiteral("--pdf")) || values[QStringLiteral("--pdf")].isEmpty())
+        return usage(QStringLiteral("--pdf is missing"));
+    const QString pdf = values[QStringLiteral("--pdf")];
+    const QString qrp = values.count(QStringLiteral("--qrp")) ? values[QStringLiteral("--qrp")] : QString();
+
+    return runSearchThen(rest, [&](const SearchRun& run) {
+        const QString filter = run.logic.LastSearchFilter();
+        if (!writeLine(QStringLiteral("filter"), filter))
+            return fail(BadData, QStringLiteral("cannot write to the standard output"));
+        // The panel of the search's kind is the visible one, with the inputs it was given.
+        reports::SearchPanels panels;
+        panels.codeVisible = run.kind == search::SearchKind::Code;
+        panels.code = run.inputs.code.code;
+        panels.originalVisible = run.kind == search::SearchKind::OriginalNumber;
+        panels.originalNumber = run.inputs.originalNumber.number;
+        panels.dimensionsVisible = run.kind == search::SearchKind::Dimensions;
+        panels.hubPosition = run.inputs.dimensions.hubPosition;
+        const QString productCode = run.logic.SelectedProductCode();
+        const std::unique_ptr<reports::TFmRelAplica> form = reports::PrepareResultsForm(
+            run.languageNumber, run.folder, filter, reports::SinglePartTest(panels), productCode);
+        if (form->cdsRelAplica.isEmpty())
+            return fail(BadData, i18n::GetTranslatedText(44, run.languageNumber));
+        return writeReport(reports::PrepareReport(form->qrRelAplica), pdf, qrp);
+    });
+}
+
+} // namespace kavrin::tool
