@@ -61,11 +61,14 @@ bool runTool(const QStringList& arguments, QByteArray* output = nullptr) {
 // The updater as a process, with its error output gathered as it comes.
 class Updater {
 public:
-    explicit Updater(const QString& program, const QProcessEnvironment& environment) {
+    Updater(const QString& program, const QProcessEnvironment& environment,
+            const QStringList& arguments = {QStringLiteral("1")}) {
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(QFileInfo(program).path());
-        m_process.start(program, {QStringLiteral("1")});
+        m_process.start(program, arguments);
     }
+    // Components and replacement mode close the window, which ends the updater.
+    bool finished() { return m_process.waitForFinished(kLongWaitMs) && m_process.exitCode() == 0; }
     ~Updater() { stop(); }
     bool started() { return m_process.waitForStarted(kLongWaitMs); }
     const QByteArray& errors() {
@@ -98,10 +101,15 @@ private slots:
     void tamperedArchiveIsRefused();
     void downloadThroughAuthenticatingProxy();
     void cutDownloadResumesOnNextCheck();
+    void componentsRunSignedInstallers_data();
+    void componentsRunSignedInstallers();
+    void replacementPutsSignedProgramInPlace();
 
 private:
     // The new data published for the server; the catalogue folder with the old data.
     bool prepare(const QByteArray& catalogueInfo);
+    // A tiny program that appends its name to "marker.txt" of the folder it runs in, signed.
+    bool writeSignedScript(const QString& path, const QByteArray& name);
     void pointAt(const NginxServer& server);
     QProcessEnvironment environment() const;
     void verifyNewData();
@@ -308,6 +316,69 @@ void TestUpdaterJobsE2e::cutDownloadResumesOnNextCheck() {
         }
     }
     QVERIFY(resumed);
+}
+
+bool TestUpdaterJobsE2e::writeSignedScript(const QString& path, const QByteArray& name) {
+    const QString key = m_work->filePath(QStringLiteral("maker.key"));
+    if (!QFileInfo::exists(key)) {
+        QByteArray keygenOutput;
+        if (!runTool({QStringLiteral("keygen"), key}, &keygenOutput))
+            return false;
+        m_publicKey = keygenOutput.trimmed();
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    return writeFile(path, "#!/bin/sh\necho " + name + " >> marker.txt\n") &&
+           runTool({QStringLiteral("sign"), key, path});
+}
+
+void TestUpdaterJobsE2e::componentsRunSignedInstallers_data() {
+    QTest::addColumn<bool>("tamperDataAccess");
+    QTest::addColumn<QByteArray>("ran");
+    // Linux is class 0: the DCOM installer of class 0 runs first, then the data-access one.
+    QTest::newRow("both authentic") << false << QByteArray("dcom95\nmdac\n");
+    QTest::newRow("data-access installer tampered") << true << QByteArray("dcom95\n");
+}
+
+void TestUpdaterJobsE2e::componentsRunSignedInstallers() {
+    QFETCH(bool, tamperDataAccess);
+    QFETCH(QByteArray, ran);
+    const QString installers = m_server + QStringLiteral("/kavrin/");
+    QVERIFY(writeSignedScript(installers + QStringLiteral("dcom95.exe"), "dcom95"));
+    QVERIFY(writeSignedScript(installers + QStringLiteral("mdac_typ.exe"), "mdac"));
+    if (tamperDataAccess)
+        QVERIFY(
+            writeFile(installers + QStringLiteral("mdac_typ.exe"), "#!/bin/sh\necho forged >> marker.txt\n"));
+    QVERIFY(QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))));
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment(), {});
+    QVERIFY(updater.started());
+    QVERIFY2(updater.finished(), updater.errors().constData());
+    QCOMPARE(readFile(catalogue(QStringLiteral("marker.txt"))), ran);
+    QCOMPARE(QFileInfo::exists(catalogue(QStringLiteral("mdac_typ.exe"))), !tamperDataAccess);
+}
+
+void TestUpdaterJobsE2e::replacementPutsSignedProgramInPlace() {
+    QVERIFY(writeSignedScript(catalogue(QStringLiteral("kavrin.exet")), "new-program"));
+    QVERIFY(writeFile(catalogue(QStringLiteral("kavrin.exe")), "old program"));
+    QVERIFY(writeFile(catalogue(QStringLiteral("atual2009.inf")), kOldInfo));
+    QVERIFY(QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))));
+    kavrin::SettingsStore().writeString(kavrin::signature::kSettingsKey, kavrin::signature::kPublicKeysName,
+                                        QString::fromLatin1(m_publicKey));
+
+    // Without the catalogue's id: no quit request, the old program has ended already.
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment(), {QStringLiteral("2")});
+    QVERIFY(updater.started());
+    QVERIFY2(updater.finished(), updater.errors().constData());
+    // The new program was started in the folder.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(catalogue(QStringLiteral("marker.txt"))), QByteArray("new-program\n"),
+                              kLongWaitMs);
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin.exet"))));
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrinold"))));
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("atual2009.inf"))));
+    QVERIFY(readFile(catalogue(QStringLiteral("kavrin.exe"))).contains("new-program"));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterJobsE2e)
