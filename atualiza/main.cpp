@@ -1,3 +1,4 @@
+#include "atualiza/app/updatejobs.h"
 #include "atualiza/core/singleinstance.h"
 #include "atualiza/core/updatejob.h"
 #include "atualiza/core/updatermode.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
 
     const atualiza::UpdaterCommand command = atualiza::parseCommandLine(app.arguments().mid(1));
-    atualiza::PendingJobs jobs;
+    atualiza::UpdateJobs jobs(atualiza::UpdateJobs::pauseLimitFromEnvironment());
     atualiza::TFmDownload window(
         {command, kavrin::platform::programFolder(), jobs, nullptr, qgetenv("http_proxy")});
     QObject::connect(&window, &atualiza::TFmDownload::closed, &app, &QApplication::quit,

@@ -1,0 +1,84 @@
+#include "windowjobhost.h"
+
+#include "atualiza/net/httpclient.h"
+#include "common/gui/usermessages.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
+
+namespace atualiza {
+
+WindowClock::WindowClock(atualiza::JobHost& window, int pauseLimitMs) : m_window(window), m_pauseLimitMs(pauseLimitMs) {
+    m_started.start();
+}
+
+qint64 WindowClock::nowMs() const {
+    return m_started.elapsed();
+}
+
+void WindowClock::pauseMs(int milliseconds) {
+    const int duration = m_pauseLimitMs >= 0 ? std::min(milliseconds, m_pauseLimitMs) : milliseconds;
+    m_window.pause(std::chrono::milliseconds(duration));
+}
+
+WindowJobHost::WindowJobHost(atualiza::JobHost& window, int pauseLimitMs)
+    : m_window(window)
+    , m_clock(window, pauseLimitMs) {}
+
+void WindowJobHost::setStatus(const QString& text) {
+    m_window.setStatus(text);
+    // Without a screen (a headless run) the job's progress is seen on the error output, as the
+    // message boxes are.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        std::fprintf(stderr, "Status: %s\n", text.toLocal8Bit().constData());
+}
+
+QString WindowJobHost::serverHostName() const {
+    return m_window.servers().serverHost();
+}
+
+bool WindowJobHost::fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) {
+    const HttpClient::Result result =
+        m_window.http().getFile(m_window.servers().serverUrl(serverPath), filePath,
+                                resume ? HttpClient::FileMode::Resume : HttpClient::FileMode::Truncate);
+    if (!result.ok() && error)
+        *error = result.error;
+    return result.ok();
+}
+
+bool WindowJobHost::fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) {
+    // The answer is a short text (the client bounds it) that nothing reads; it is kept as it came.
+    QByteArray body;
+    const HttpClient::Result result =
+        m_window.http().getText(m_window.servers().reportUrl(pathAndQuery), &body);
+    if (!result.ok()) {
+        if (error)
+            *error = result.error;
+        return false;
+    }
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\": %2").arg(filePath, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void WindowJobHost::setReadTimeout(int milliseconds) {
+    m_window.http().setReadTimeout(milliseconds);
+}
+
+void WindowJobHost::showInformation(const QString& text, const QString& title) {
+    kavrin::UserMessages::instance().information(title, text);
+}
+
+void WindowJobHost::finishProgress() {
+    m_window.finishProgress();
+}
+
+} // namespace atualiza

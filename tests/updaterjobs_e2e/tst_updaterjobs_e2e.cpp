@@ -1,0 +1,385 @@
+// The real atualiza.exe in check mode against nginx serving a folder that kavrin-catalog publish
+// laid out with a key of its own keygen: data updates, equal stamps, a tampered archive, a proxy
+// that wants a password and a download cut half-way that resumes.
+#include "../updatejobs/zipfixture.h"
+#include "atualiza/core/updatersettings.h"
+#include "common/settingsstore.h"
+#include "common/signature.h"
+#include "tests/support/servers/testservers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kavrin::testsupport;
+
+namespace {
+
+const QString kUpdater = QStringLiteral(KAVRIN_BIN_DIR "/atualiza.exe");
+const QString kTool = QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog");
+constexpr int kLongWaitMs = 60000;
+
+const QByteArray kOldInfo = "30/09/2009\r\n01/01/2014\r\n2.10\r\n";
+const QByteArray kNewInfo = "30/09/2009\r\n18/06/2014\r\n2.11\r\n";
+const QByteArray kDone = "Status: Done.";
+const QByteArray kErrorBox = "Kavrin Update: ";
+
+QByteArray randomBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Runs kavrin-catalog to its end; its standard output, or a failure with its error output.
+bool runTool(const QStringList& arguments, QByteArray* output = nullptr) {
+    QProcess tool;
+    tool.start(kTool, arguments);
+    if (!tool.waitForFinished(kLongWaitMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        qWarning() << "kavrin-catalog" << arguments << tool.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return true;
+}
+
+// The updater as a process, with its error output gathered as it comes.
+class Updater {
+public:
+    Updater(const QString& program, const QProcessEnvironment& environment,
+            const QStringList& arguments = {QStringLiteral("1")}) {
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QFileInfo(program).path());
+        m_process.start(program, arguments);
+    }
+    // Components and replacement mode close the window, which ends the updater.
+    bool finished() { return m_process.waitForFinished(kLongWaitMs) && m_process.exitCode() == 0; }
+    ~Updater() { stop(); }
+    bool started() { return m_process.waitForStarted(kLongWaitMs); }
+    const QByteArray& errors() {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+    bool said(const QByteArray& text) { return errors().contains(text); }
+    // The check mode window stays open once the job is over, as for a user to read it.
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(kLongWaitMs);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_errors;
+};
+
+} // namespace
+
+class TestUpdaterJobsE2e : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void dataUpdate();
+    void equalStamps();
+    void tamperedArchiveIsRefused();
+    void downloadThroughAuthenticatingProxy();
+    void cutDownloadResumesOnNextCheck();
+    void componentsRunSignedInstallers_data();
+    void componentsRunSignedInstallers();
+    void replacementPutsSignedProgramInPlace();
+
+private:
+    // The new data published for the server; the catalogue folder with the old data.
+    bool prepare(const QByteArray& catalogueInfo);
+    // A tiny program that appends its name to "marker.txt" of the folder it runs in, signed.
+    bool writeSignedScript(const QString& path, const QByteArray& name);
+    void pointAt(const NginxServer& server);
+    QProcessEnvironment environment() const;
+    void verifyNewData();
+    void verifyOldData();
+    QString catalogue(const QString& name) const { return QDir(m_catalogue).filePath(name); }
+    QString served(const QString& name) const { return m_server + QStringLiteral("/kavrin2009/") + name; }
+
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_catalogue;
+    QString m_server;
+    QByteArray m_newTable;
+    QByteArray m_newGroups;
+    QByteArray m_publicKey;
+    int m_archiveFiller = 0;
+};
+
+void TestUpdaterJobsE2e::init() {
+    if (!NginxServer::isInstalled())
+        QSKIP(qPrintable(NginxServer::missingReason()));
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    // nginx reads the served folder as the test's user; the folder is readable anyway.
+    QFile::setPermissions(m_work->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther);
+    m_catalogue = m_work->filePath(QStringLiteral("catalogue"));
+    m_server = m_work->filePath(QStringLiteral("server"));
+    QVERIFY(QDir().mkpath(m_catalogue));
+    m_archiveFiller = 0;
+}
+
+bool TestUpdaterJobsE2e::prepare(const QByteArray& catalogueInfo) {
+    const QString key = m_work->filePath(QStringLiteral("maker.key"));
+    QByteArray keygenOutput;
+    if (!runTool({QStringLiteral("keygen"), key}, &keygenOutput))
+        return false;
+    m_publicKey = keygenOutput.trimmed();
+
+    m_newTable = "new parts " + randomBytes(64);
+    m_newGroups = "new groups " + randomBytes(64);
+    QList<ZipEntry> entries{{"PECAS.DAT", m_newTable, false}, {"tabelas/GRUPOS.DAT", m_newGroups, false}};
+    // Random bytes do not compress: the archive is as large as the download needs to be cut.
+    if (m_archiveFiller > 0)
+        entries.append({"FOTOS.DAT", randomBytes(m_archiveFiller), false});
+    const QString archive = writeZip(m_work->filePath(QStringLiteral("kavrin2009.zip")), entries);
+    const QString info = m_work->filePath(QStringLiteral("atual2009.inf"));
+    if (!writeFile(info, kNewInfo))
+        return false;
+    if (!runTool({QStringLiteral("publish"), m_server, QStringLiteral("--archive"), archive,
+                  QStringLiteral("--info"), info, QStringLiteral("--key"), key}))
+        return false;
+
+    if (!QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))))
+        return false;
+    return writeFile(catalogue(QStringLiteral("atual2009.inf")), catalogueInfo) &&
+           writeFile(catalogue(QStringLiteral("PECAS.DAT")), "old parts") &&
+           QDir().mkpath(catalogue(QStringLiteral("tabelas"))) &&
+           writeFile(catalogue(QStringLiteral("tabelas/GRUPOS.DAT")), "old groups");
+}
+
+void TestUpdaterJobsE2e::pointAt(const NginxServer& server) {
+    kavrin::SettingsStore store;
+    store.writeString(atualiza::settings::kUpdateKey, atualiza::settings::kServerValue, server.baseUrl());
+    store.writeString(atualiza::settings::kUpdateKey, atualiza::settings::kReportServerValue,
+                      server.baseUrl());
+    store.writeString(kavrin::signature::kSettingsKey, kavrin::signature::kPublicKeysName,
+                      QString::fromLatin1(m_publicKey));
+}
+
+QProcessEnvironment TestUpdaterJobsE2e::environment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The data download's three pauses of 5 seconds, shortened to nothing.
+    environment.insert(QStringLiteral("ATUALIZA_MAX_PAUSE_MS"), QStringLiteral("0"));
+    return environment;
+}
+
+void TestUpdaterJobsE2e::verifyNewData() {
+    QCOMPARE(readFile(catalogue(QStringLiteral("atual2009.inf"))), kNewInfo);
+    QCOMPARE(readFile(catalogue(QStringLiteral("PECAS.DAT"))), m_newTable);
+    QCOMPARE(readFile(catalogue(QStringLiteral("tabelas/GRUPOS.DAT"))), m_newGroups);
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("inf2009.inf"))));
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin2009.zip"))));
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin2009.zip.part"))));
+}
+
+void TestUpdaterJobsE2e::verifyOldData() {
+    QCOMPARE(readFile(catalogue(QStringLiteral("atual2009.inf"))), kOldInfo);
+    QCOMPARE(readFile(catalogue(QStringLiteral("PECAS.DAT"))), QByteArray("old parts"));
+    QCOMPARE(readFile(catalogue(QStringLiteral("tabelas/GRUPOS.DAT"))), QByteArray("old groups"));
+}
+
+void TestUpdaterJobsE2e::dataUpdate() {
+    QVERIFY(prepare(kOldInfo));
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+    QVERIFY(updater.started());
+    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
+    verifyNewData();
+}
+
+void TestUpdaterJobsE2e::equalStamps() {
+    QVERIFY(prepare(kNewInfo));
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+    QVERIFY(updater.started());
+    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("inf2009.inf"))));
+    QCOMPARE(readFile(catalogue(QStringLiteral("PECAS.DAT"))), QByteArray("old parts"));
+    for (const LoggedRequest& request : server.requests())
+        QVERIFY2(!request.uri.endsWith(QStringLiteral(".zip")), qPrintable(request.uri));
+}
+
+void TestUpdaterJobsE2e::tamperedArchiveIsRefused() {
+    QVERIFY(prepare(kOldInfo));
+    QByteArray archive = readFile(served(QStringLiteral("kavrin2009.zip")));
+    archive[archive.size() / 2] = char(archive.at(archive.size() / 2) ^ 0x01);
+    QVERIFY(writeFile(served(QStringLiteral("kavrin2009.zip")), archive));
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+    QVERIFY(updater.started());
+    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kErrorBox), updater.errors().constData(), kLongWaitMs);
+    QVERIFY2(!updater.said(kDone), updater.errors().constData());
+    verifyOldData();
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin2009.zip"))));
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin2009.new"))));
+}
+
+void TestUpdaterJobsE2e::downloadThroughAuthenticatingProxy() {
+    if (!TinyproxyServer::isInstalled())
+        QSKIP(qPrintable(TinyproxyServer::missingReason()));
+    QVERIFY(prepare(kOldInfo));
+    // The server refuses every request that did not come through the proxy.
+    NginxServer server;
+    QVERIFY2(server.start({m_server, true, {}}), qPrintable(server.error()));
+    TinyproxyServer proxy;
+    QVERIFY2(proxy.start({QStringLiteral("fitter"), QStringLiteral("s3cret")}), qPrintable(proxy.error()));
+    pointAt(server);
+
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("http_proxy"),
+                       QStringLiteral("http://fitter:s3cret@127.0.0.1:%1").arg(proxy.port()));
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment);
+    QVERIFY(updater.started());
+    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    verifyNewData();
+    bool archiveThroughProxy = false;
+    for (const LoggedRequest& request : server.requests()) {
+        if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip") && request.status == 200) {
+            archiveThroughProxy = !request.header(QStringLiteral("via")).isEmpty();
+            // The password is for the proxy only.
+            QVERIFY(request.header(QStringLiteral("proxy-authorization")).isEmpty());
+            QVERIFY(request.header(QStringLiteral("authorization")).isEmpty());
+        }
+    }
+    QVERIFY(archiveThroughProxy);
+}
+
+void TestUpdaterJobsE2e::cutDownloadResumesOnNextCheck() {
+    m_archiveFiller = 2 * 1024 * 1024;
+    QVERIFY(prepare(kOldInfo));
+    const qint64 archiveSize = QFileInfo(served(QStringLiteral("kavrin2009.zip"))).size();
+    const QString partial = catalogue(QStringLiteral("kavrin2009.zip.part"));
+    qint64 cutAt = 0;
+    {
+        // A slow server that goes away in the middle of the archive.
+        NginxServer slow;
+        QVERIFY2(slow.start({m_server, false, QStringLiteral("limit_rate 100k;")}), qPrintable(slow.error()));
+        pointAt(slow);
+        Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+        QVERIFY(updater.started());
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(partial).size() > 64 * 1024, updater.errors().constData(),
+                                  kLongWaitMs);
+        slow.stop();
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kErrorBox), updater.errors().constData(), kLongWaitMs);
+        cutAt = QFileInfo(partial).size();
+        QVERIFY2(cutAt > 0 && cutAt < archiveSize, qPrintable(QString::number(cutAt)));
+        verifyOldData();
+    }
+
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+    QVERIFY(updater.started());
+    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    verifyNewData();
+    // Only the rest was asked for.
+    bool resumed = false;
+    for (const LoggedRequest& request : server.requests()) {
+        if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip")) {
+            QCOMPARE(request.header(QStringLiteral("range")), QStringLiteral("bytes=%1-").arg(cutAt));
+            QCOMPARE(request.status, 206);
+            resumed = true;
+        }
+    }
+    QVERIFY(resumed);
+}
+
+bool TestUpdaterJobsE2e::writeSignedScript(const QString& path, const QByteArray& name) {
+    const QString key = m_work->filePath(QStringLiteral("maker.key"));
+    if (!QFileInfo::exists(key)) {
+        QByteArray keygenOutput;
+        if (!runTool({QStringLiteral("keygen"), key}, &keygenOutput))
+            return false;
+        m_publicKey = keygenOutput.trimmed();
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    return writeFile(path, "#!/bin/sh\necho " + name + " >> marker.txt\n") &&
+           runTool({QStringLiteral("sign"), key, path});
+}
+
+void TestUpdaterJobsE2e::componentsRunSignedInstallers_data() {
+    QTest::addColumn<bool>("tamperDataAccess");
+    QTest::addColumn<QByteArray>("ran");
+    // Linux is class 0: the DCOM installer of class 0 runs first, then the data-access one.
+    QTest::newRow("both authentic") << false << QByteArray("dcom95\nmdac\n");
+    QTest::newRow("data-access installer tampered") << true << QByteArray("dcom95\n");
+}
+
+void TestUpdaterJobsE2e::componentsRunSignedInstallers() {
+    QFETCH(bool, tamperDataAccess);
+    QFETCH(QByteArray, ran);
+    const QString installers = m_server + QStringLiteral("/kavrin/");
+    QVERIFY(writeSignedScript(installers + QStringLiteral("dcom95.exe"), "dcom95"));
+    QVERIFY(writeSignedScript(installers + QStringLiteral("mdac_typ.exe"), "mdac"));
+    if (tamperDataAccess)
+        QVERIFY(
+            writeFile(installers + QStringLiteral("mdac_typ.exe"), "#!/bin/sh\necho forged >> marker.txt\n"));
+    QVERIFY(QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))));
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment(), {});
+    QVERIFY(updater.started());
+    QVERIFY2(updater.finished(), updater.errors().constData());
+    QCOMPARE(readFile(catalogue(QStringLiteral("marker.txt"))), ran);
+    QCOMPARE(QFileInfo::exists(catalogue(QStringLiteral("mdac_typ.exe"))), !tamperDataAccess);
+}
+
+void TestUpdaterJobsE2e::replacementPutsSignedProgramInPlace() {
+    QVERIFY(writeSignedScript(catalogue(QStringLiteral("kavrin.exet")), "new-program"));
+    QVERIFY(writeFile(catalogue(QStringLiteral("kavrin.exe")), "old program"));
+    QVERIFY(writeFile(catalogue(QStringLiteral("atual2009.inf")), kOldInfo));
+    QVERIFY(QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))));
+    kavrin::SettingsStore().writeString(kavrin::signature::kSettingsKey, kavrin::signature::kPublicKeysName,
+                                        QString::fromLatin1(m_publicKey));
+
+    // Without the catalogue's id: no quit request, the old program has ended already.
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment(), {QStringLiteral("2")});
+    QVERIFY(updater.started());
+    QVERIFY2(updater.finished(), updater.errors().constData());
+    // The new program was started in the folder.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(catalogue(QStringLiteral("marker.txt"))), QByteArray("new-program\n"),
+                              kLongWaitMs);
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin.exet"))));
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrinold"))));
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("atual2009.inf"))));
+    QVERIFY(readFile(catalogue(QStringLiteral("kavrin.exe"))).contains("new-program"));
+}
+
+QTEST_GUILESS_MAIN(TestUpdaterJobsE2e)
+#include "tst_updaterjobs_e2e.moc"
