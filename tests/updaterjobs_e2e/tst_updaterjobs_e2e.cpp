@@ -1,6 +1,7 @@
 // The real atualiza.exe in check mode against nginx serving a folder that kavrin-catalog publish
-// laid out with a key of its own keygen: data updates, equal stamps, a tampered archive, a proxy
-// that wants a password and a download cut half-way that resumes.
+// laid out with a key of its own keygen: data updates, equal stamps, a tampered or hostile archive,
+// program downloads, a proxy that wants a password, a download cut half-way that resumes and an
+// updater killed in the middle of a download.
 #include "../updatejobs/zipfixture.h"
 #include "atualiza/core/updatersettings.h"
 #include "common/settingsstore.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +29,9 @@ const QByteArray kOldInfo = "30/09/2009\r\n01/01/2014\r\n2.10\r\n";
 const QByteArray kNewInfo = "30/09/2009\r\n18/06/2014\r\n2.11\r\n";
 const QByteArray kDone = "Status: Done.";
 const QByteArray kErrorBox = "Kavrin Update: ";
+// The server's program stamp differs from the catalogue's only by a trailing blank.
+const QByteArray kBlankStampInfo = "30/09/2009 \r\n01/01/2014\r\n2.11\r\n";
+const QString kDataValue = QStringLiteral("data");
 
 QByteArray randomBytes(int size) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -56,6 +61,20 @@ bool runTool(const QStringList& arguments, QByteArray* output = nullptr) {
     if (output)
         *output = tool.readAllStandardOutput();
     return true;
+}
+
+// A port on 127.0.0.1 that nothing listens on: a server that is down.
+quint16 closedPort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : quint16(1);
+}
+
+// Every name in a folder, hidden ones included.
+QStringList entriesOf(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
 }
 
 // The updater as a process, with its error output gathered as it comes.
@@ -101,6 +120,11 @@ private slots:
     void tamperedArchiveIsRefused();
     void downloadThroughAuthenticatingProxy();
     void cutDownloadResumesOnNextCheck();
+    void killedDuringDownloadKeepsOldData();
+    void hostileArchiveIsRefused_data();
+    void hostileArchiveIsRefused();
+    void programDownload_data();
+    void programDownload();
     void componentsRunSignedInstallers_data();
     void componentsRunSignedInstallers();
     void replacementPutsSignedProgramInPlace();
@@ -124,6 +148,8 @@ private:
     QByteArray m_newGroups;
     QByteArray m_publicKey;
     int m_archiveFiller = 0;
+    QByteArray m_serverInfo;
+    QByteArray m_program;
 };
 
 void TestUpdaterJobsE2e::init() {
@@ -139,6 +165,9 @@ void TestUpdaterJobsE2e::init() {
     m_server = m_work->filePath(QStringLiteral("server"));
     QVERIFY(QDir().mkpath(m_catalogue));
     m_archiveFiller = 0;
+    m_serverInfo = kNewInfo;
+    m_program.clear();
+    kavrin::SettingsStore().deleteValue(atualiza::settings::kUpdateKey, kDataValue);
 }
 
 bool TestUpdaterJobsE2e::prepare(const QByteArray& catalogueInfo) {
@@ -156,10 +185,17 @@ bool TestUpdaterJobsE2e::prepare(const QByteArray& catalogueInfo) {
         entries.append({"FOTOS.DAT", randomBytes(m_archiveFiller), false});
     const QString archive = writeZip(m_work->filePath(QStringLiteral("kavrin2009.zip")), entries);
     const QString info = m_work->filePath(QStringLiteral("atual2009.inf"));
-    if (!writeFile(info, kNewInfo))
+    if (!writeFile(info, m_serverInfo))
         return false;
-    if (!runTool({QStringLiteral("publish"), m_server, QStringLiteral("--archive"), archive,
-                  QStringLiteral("--info"), info, QStringLiteral("--key"), key}))
+    QStringList publish{QStringLiteral("publish"), m_server, QStringLiteral("--archive"), archive,
+                        QStringLiteral("--info"),  info,     QStringLiteral("--key"),     key};
+    if (!m_program.isEmpty()) {
+        const QString program = m_work->filePath(QStringLiteral("kavrin.exe"));
+        if (!writeFile(program, m_program))
+            return false;
+        publish << QStringLiteral("--program") << program;
+    }
+    if (!runTool(publish))
         return false;
 
     if (!QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))))
@@ -316,6 +352,158 @@ void TestUpdaterJobsE2e::cutDownloadResumesOnNextCheck() {
         }
     }
     QVERIFY(resumed);
+}
+
+void TestUpdaterJobsE2e::killedDuringDownloadKeepsOldData() {
+    m_archiveFiller = 2 * 1024 * 1024;
+    QVERIFY(prepare(kOldInfo));
+    const QString partial = catalogue(QStringLiteral("kavrin2009.zip.part"));
+    {
+        // A slow server, so that the updater is surely in the middle of the archive when killed.
+        NginxServer slow;
+        QVERIFY2(slow.start({m_server, false, QStringLiteral("limit_rate 100k;")}), qPrintable(slow.error()));
+        pointAt(slow);
+        Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+        QVERIFY(updater.started());
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(partial).size() > 0, updater.errors().constData(), kLongWaitMs);
+        // SIGKILL: no chance to tidy up.
+        updater.stop();
+        QVERIFY2(!updater.said(kDone), updater.errors().constData());
+    }
+    // The catalogue's tables are the old complete set, under the old stamp.
+    verifyOldData();
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin2009.zip"))));
+
+    // The next check completes the update.
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+    QVERIFY(updater.started());
+    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
+    verifyNewData();
+}
+
+void TestUpdaterJobsE2e::hostileArchiveIsRefused_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("symlink");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("name leaving the folder")
+        << QByteArray("../outside.txt") << false << QByteArray("outside the folder");
+    QTest::newRow("symbolic link") << QByteArray("tabelas/LINK.DAT") << true << QByteArray("symbolic link");
+}
+
+void TestUpdaterJobsE2e::hostileArchiveIsRefused() {
+    QFETCH(QByteArray, name);
+    QFETCH(bool, symlink);
+    QFETCH(QByteArray, reason);
+    QVERIFY(prepare(kOldInfo));
+    // publish refuses such an archive, so it replaces the published one, signed by the same key.
+    const QString outside = m_work->filePath(QStringLiteral("outside.txt"));
+    const QString archive = served(QStringLiteral("kavrin2009.zip"));
+    // A link points outside the catalogue; an ordinary entry carries text to write there.
+    writeZip(archive,
+             {{"PECAS.DAT", m_newTable, false},
+              {name, symlink ? QFile::encodeName(outside) : QByteArray("written outside"), symlink}});
+    QVERIFY(runTool({QStringLiteral("sign"), m_work->filePath(QStringLiteral("maker.key")), archive}));
+    const QStringList workBefore = entriesOf(m_work->path());
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+    QVERIFY(updater.started());
+    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kErrorBox), updater.errors().constData(), kLongWaitMs);
+    // Refused for what the archive holds: its signature is good.
+    QVERIFY2(updater.said(reason), updater.errors().constData());
+    QVERIFY2(!updater.said(kDone), updater.errors().constData());
+    verifyOldData();
+    QVERIFY(!QFileInfo::exists(outside));
+    QCOMPARE(entriesOf(m_work->path()), workBefore);
+    // Nothing of the archive stays: no staging folder, no archive, no link.
+    QCOMPARE(entriesOf(m_catalogue),
+             (QStringList{QStringLiteral("PECAS.DAT"), QStringLiteral("atual2009.inf"),
+                          QStringLiteral("atualiza.exe"), QStringLiteral("inf2009.inf"),
+                          QStringLiteral("tabelas")}));
+    QCOMPARE(entriesOf(catalogue(QStringLiteral("tabelas"))), QStringList{QStringLiteral("GRUPOS.DAT")});
+}
+
+void TestUpdaterJobsE2e::programDownload_data() {
+    QTest::addColumn<int>("programSize");
+    QTest::addColumn<bool>("reportServerUp");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("2,500,000 bytes") << 2500000 << true << true;
+    QTest::newRow("2,499,999 bytes, too small") << 2499999 << true << false;
+    QTest::newRow("report server down") << 2500000 << false << true;
+}
+
+void TestUpdaterJobsE2e::programDownload() {
+    QFETCH(int, programSize);
+    QFETCH(bool, reportServerUp);
+    QFETCH(bool, accepted);
+    // Only the first line differs, by a trailing blank: stamps are compared as exact text.
+    m_serverInfo = kBlankStampInfo;
+    // publish refuses a program under the minimum size, so a shorter one is signed afterwards.
+    m_program = randomBytes(2500000);
+    QVERIFY(prepare(kOldInfo));
+    const QByteArray program = m_program.left(programSize);
+    if (program.size() < m_program.size()) {
+        QVERIFY(writeFile(served(QStringLiteral("kavrin.exe")), program));
+        QVERIFY(runTool({QStringLiteral("sign"), m_work->filePath(QStringLiteral("maker.key")),
+                         served(QStringLiteral("kavrin.exe"))}));
+        // Signed as served: only its size can refuse it.
+        QVERIFY(runTool({QStringLiteral("verify"), QString::fromLatin1(m_publicKey),
+                         served(QStringLiteral("kavrin.exe"))}));
+    }
+    // The version report's answer, as a static file (the query is ignored).
+    QVERIFY(QDir().mkpath(m_server + QStringLiteral("/gerenciador")));
+    QVERIFY(writeFile(m_server + QStringLiteral("/gerenciador/versao.asp"), "OK"));
+    NginxServer server;
+    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
+    pointAt(server);
+    if (!reportServerUp)
+        kavrin::SettingsStore().writeString(atualiza::settings::kUpdateKey,
+                                            atualiza::settings::kReportServerValue,
+                                            QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+
+    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+    QVERIFY(updater.started());
+    if (accepted && reportServerUp) {
+        // The date of the next check is the job's last step.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            kavrin::SettingsStore().valueExists(atualiza::settings::kUpdateKey, kDataValue),
+            updater.errors().constData(), kLongWaitMs);
+        QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
+        QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("atual2009.inf"))));
+        QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("inf2009.inf"))));
+        QCOMPARE(readFile(catalogue(QStringLiteral("site.txt"))), QByteArray("OK"));
+        bool reported = false;
+        for (const LoggedRequest& request : server.requests())
+            reported = reported || request.uri.startsWith(QStringLiteral("/gerenciador/versao.asp?"));
+        QVERIFY(reported);
+    } else {
+        // Refused, or the report failed: an error box, the information as it was, no next check date.
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kErrorBox), updater.errors().constData(), kLongWaitMs);
+        QCOMPARE(readFile(catalogue(QStringLiteral("atual2009.inf"))), kOldInfo);
+        QCOMPARE(readFile(catalogue(QStringLiteral("inf2009.inf"))), kBlankStampInfo);
+        QVERIFY(!kavrin::SettingsStore().valueExists(atualiza::settings::kUpdateKey, kDataValue));
+    }
+    QVERIFY2(!updater.said(kDone), updater.errors().constData());
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin.exet.part"))));
+    if (accepted) {
+        // The program is in place, whole and with the signature it was verified against.
+        QCOMPARE(readFile(catalogue(QStringLiteral("kavrin.exet"))), program);
+        QVERIFY(runTool({QStringLiteral("verify"), QString::fromLatin1(m_publicKey),
+                         catalogue(QStringLiteral("kavrin.exet"))}));
+    } else {
+        QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin.exet"))));
+        QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin.exet.sig"))));
+    }
+    // The data stamps are equal: the tables stay as they were, the archive is never asked for.
+    QCOMPARE(readFile(catalogue(QStringLiteral("PECAS.DAT"))), QByteArray("old parts"));
+    for (const LoggedRequest& request : server.requests())
+        QVERIFY2(!request.uri.endsWith(QStringLiteral(".zip")), qPrintable(request.uri));
 }
 
 bool TestUpdaterJobsE2e::writeSignedScript(const QString& path, const QByteArray& name) {
