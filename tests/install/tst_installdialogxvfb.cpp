@@ -3,11 +3,11 @@
 // unpacks its catalogue, and the downloaded copy ends.
 #include "installfixture.h"
 #include "packedprogram.h"
+#include "tests/support/virtualdisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,31 +43,19 @@ QString windowOf(qint64 processId, int width, const QProcessEnvironment& environ
 class TestInstallDialogXvfb : public QObject {
     Q_OBJECT
 
-    QProcess m_display;
+    kavrin::testsupport::VirtualDisplay m_display;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     QTemporaryDir m_work;
 
 private slots:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QFAIL("Xvfb and xdotool are needed (scripts/setup installs them)");
-        // The server picks a free display number itself and tells it on its standard output.
-        m_display.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-        QVERIFY(m_display.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 10000);
-        const QString display = QLatin1Char(':') + QString::fromLatin1(m_display.readLine()).trimmed();
-        m_environment.insert(QStringLiteral("DISPLAY"), display);
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QString error;
+        if (!m_display.start(&error))
+            QFAIL(qPrintable(error));
+        m_display.addTo(m_environment);
     }
 
-    void cleanupTestCase() {
-        m_display.terminate();
-        m_display.waitForFinished();
-    }
+    void cleanupTestCase() { m_display.stop(); }
 
     void okInstallsIntoTheProposedFolderAndStartsTheInstalledCopy() {
         const QString packed = packProgram(m_work.path());

@@ -5,12 +5,12 @@
 #include "kavrin/startup/cataloguesettings.h"
 #include "kavrin/startup/reloadchannel.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/virtualdisplay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,31 +46,18 @@ QString run(const QString& program, const QStringList& arguments, const QProcess
 class TestLanguageChoice : public QObject {
     Q_OBJECT
 
-    QProcess m_display;
+    kavrin::testsupport::VirtualDisplay m_display;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
 
 private slots:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QFAIL("Xvfb and xdotool are needed (scripts/setup installs them)");
-        // The server picks a free display number itself and tells it on its standard output, so a
-        // display in use (or a stale lock left by another server) cannot be taken for this one.
-        m_display.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-        QVERIFY(m_display.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 10000);
-        const QString display = QLatin1Char(':') + QString::fromLatin1(m_display.readLine()).trimmed();
-        m_environment.insert(QStringLiteral("DISPLAY"), display);
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QString error;
+        if (!m_display.start(&error))
+            QFAIL(qPrintable(error));
+        m_display.addTo(m_environment);
     }
 
-    void cleanupTestCase() {
-        m_display.terminate();
-        m_display.waitForFinished();
-    }
+    void cleanupTestCase() { m_display.stop(); }
 
     void clickOnEnglishRestartsTheCatalogueInEnglish() {
         QTemporaryDir work;
