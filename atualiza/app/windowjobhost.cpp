@@ -11,7 +11,9 @@
 
 namespace atualiza {
 
-WindowClock::WindowClock(atualiza::JobHost& window, int pauseLimitMs) : m_window(window), m_pauseLimitMs(pauseLimitMs) {
+WindowClock::WindowClock(atualiza::JobHost& window, int pauseLimitMs)
+    : m_window(window)
+    , m_pauseLimitMs(pauseLimitMs) {
     m_started.start();
 }
 

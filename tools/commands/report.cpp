@@ -28,7 +28,8 @@ namespace search = kavrin::search;
 
 const char kUsage[] =
     "report catalogue CATALOGUE_DIR --pdf OUT.pdf [--qrp OUT.qrp] [--markets all|none|P,P,...] "
-    "[--language N] [--manufacturer NAME [--vehicle NAME [--model NAME]]] | report measures ... | report results ...";
+    "[--language N] [--manufacturer NAME [--vehicle NAME [--model NAME]]] | report measures ... | report "
+    "results ...";
 
 const char kHelp[] = R"(usage: kavrin-catalog report catalogue CATALOGUE_DIR --pdf OUT.pdf [options]
 
