@@ -371,18 +371,24 @@ private slots:
     void reportRunShowsModally() {
         auto form = makeForm();
         bool seen = false;
+        bool maximized = false;
         int pages = 0;
-        QString lastFooter;
-        RunReport(form->qrRelAplica, cataloguePreviewOptions(), cataloguePrinterSettings(), nullptr,
-                  [&](TFmPreview& preview) {
-                      pages = preview.pageCount();
-                      QVERIFY(preview.windowState() & Qt::WindowMaximized);
-                      QTimer::singleShot(0, &preview, [&seen, &preview] {
-                          seen = preview.isModal() || QApplication::activeModalWidget() == &preview;
-                          preview.reject();
-                      });
-                  });
+        // The run returns only when the window closes: close it once it is the modal one.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* preview = qobject_cast<TFmPreview*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            poll.stop();
+            seen = preview->isModal();
+            maximized = preview->windowState() & Qt::WindowMaximized;
+            pages = preview->pageCount();
+            preview->reject();
+        });
+        poll.start(10);
+        RunReport(form->qrRelAplica, {cataloguePreviewOptions(), cataloguePrinterSettings()});
         QVERIFY(seen);
+        QVERIFY(maximized);
         QCOMPARE(pages, 5);
         QCOMPARE(form->qrRelAplica.element(u"QRExpr1"_s)->text, u"PAGENUMBER + '/5'"_s);
     }
