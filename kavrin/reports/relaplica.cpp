@@ -2,7 +2,7 @@
 
 #include "kavrin/assets/assets.h"
 #include "kavrin/i18n/texts.h"
-#include "reportlabel.h"
+#include "reportform.h"
 #include "reportpictures.h"
 #include "wheeltranslation.h"
 
@@ -14,6 +14,9 @@ const char* const TFmRelAplica::kCatalogueOrder =
     "CodMercado;Montadora;TipoPeca;Veiculo;Modelo;MesFabrMin;AnoFabrMin;MesFabrMax;AnoFabrMax;Eixo";
 
 namespace {
+
+using layout::label;
+using layout::picture;
 
 constexpr QRgb kGrey = 0xFF808080;
 constexpr QRgb kDarkRed = 0xFFD20000;
@@ -27,38 +30,10 @@ FontSpec arial(double size, bool bold = false, bool italic = false) {
     return {kArial, size, bold, italic};
 }
 
-Element label(const QString& name, double x, double y, const QString& text, FontSpec font, int tag = 0,
-              double width = 200, Qt::Alignment alignment = Qt::AlignLeft) {
-    Element e;
-    e.name = name;
-    e.kind = ElementKind::Label;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.height = 14;
-    e.text = text;
-    e.tag = tag;
-    e.font = std::move(font);
-    e.alignment = alignment;
-    return e;
-}
-
 // A label that spans the x range [from, to] with the alignment.
 Element ranged(const QString& name, double from, double to, Qt::Alignment alignment, FontSpec font,
                int tag = 0) {
     return label(name, from, 0, QString(), std::move(font), tag, to - from, alignment);
-}
-
-Element picture(const QString& name, double x, double y, double width, double height, int index) {
-    Element e;
-    e.name = name;
-    e.kind = ElementKind::Picture;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.height = height;
-    e.picture = index;
-    return e;
 }
 
 } // namespace
@@ -76,13 +51,7 @@ TFmRelAplica::TFmRelAplica(int languageNumber, QObject* parent)
     InstallWheelTranslation();
     assets::initialize();
     buildLayout();
-    for (Band& band : qrRelAplica.bands()) {
-        for (const Element& e : band.elements) {
-            if (e.kind == ElementKind::Label)
-                new ReportLabel(qrRelAplica, e.name, e.tag, this);
-        }
-    }
-    ApplyReportTexts(this, m_languageNumber);
+    AttachReportLabels(this, qrRelAplica, m_languageNumber);
     static const char* const kDetailLabels[] = {"QRLabel18", "QRLabel20", "QRLabel21", "QRLabel22",
                                                 "Med1",      "Med2",      "Med3",      "Med4",
                                                 "Med5",      "Med6",      "Med7",      "Med8"};
@@ -302,15 +271,7 @@ void TFmRelAplica::buildLayout() {
     }
     r.addBand(std::move(detail));
 
-    Band footer;
-    footer.name = QStringLiteral("QRBand4");
-    footer.kind = BandKind::PageFooter;
-    footer.height = 16;
-    footer.background = 0xFFFFFFFF;
-    Element expression = label(QStringLiteral("QRExpr1"), 311, 0, QStringLiteral("PAGENUMBER"), arial(10));
-    expression.kind = ElementKind::Expression;
-    footer.add(std::move(expression));
-    r.addBand(std::move(footer));
+    r.addBand(layout::pageNumberFooter(311));
 
     Band summary;
     summary.name = QStringLiteral("SummaryBand2");

@@ -4,7 +4,7 @@
 #include "kavrin/data/measureformat.h"
 #include "kavrin/data/table.h"
 #include "kavrin/search/searchlogic.h"
-#include "reportlabel.h"
+#include "reportform.h"
 #include "reportpictures.h"
 #include "wheeltranslation.h"
 
@@ -16,6 +16,9 @@ const char* const TFmRelMedSep::kDrumHub = "QRImage4";
 const char* const TFmRelMedSep::kDrumNoHub = "QRImage5";
 
 namespace {
+
+using layout::label;
+using layout::picture;
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBarGrey = 0xFFCECECE;
@@ -29,34 +32,6 @@ const char* const kDrumLegend[] = {"QRLabel31", "QRLabel32", "QRLabel39", "QRLab
 
 bool isDisc(const QString& tipoPeca) {
     return tipoPeca == QLatin1String("1") || tipoPeca == QLatin1String("3");
-}
-
-Element label(const QString& name, double x, double y, const QString& text, FontSpec font, int tag = 0,
-              double width = 200, Qt::Alignment alignment = Qt::AlignLeft) {
-    Element e;
-    e.name = name;
-    e.kind = ElementKind::Label;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.height = 14;
-    e.text = text;
-    e.tag = tag;
-    e.font = std::move(font);
-    e.alignment = alignment;
-    return e;
-}
-
-Element picture(const QString& name, double x, double y, QSize size, int index) {
-    Element e;
-    e.name = name;
-    e.kind = ElementKind::Picture;
-    e.x = x;
-    e.y = y;
-    e.width = size.width();
-    e.height = size.height();
-    e.picture = index;
-    return e;
 }
 
 QString measureText(const QString& text) {
@@ -87,13 +62,7 @@ TFmRelMedSep::TFmRelMedSep(int languageNumber, QObject* parent)
     InstallWheelTranslation();
     assets::initialize();
     buildLayout();
-    for (Band& band : qrMedSep.bands()) {
-        for (const Element& e : band.elements) {
-            if (e.kind == ElementKind::Label)
-                new ReportLabel(qrMedSep, e.name, e.tag, this);
-        }
-    }
-    ApplyReportTexts(this, m_languageNumber);
+    AttachReportLabels(this, qrMedSep, m_languageNumber);
 }
 
 TFmRelMedSep::~TFmRelMedSep() = default;
@@ -126,7 +95,7 @@ void TFmRelMedSep::buildLayout() {
         }
         QRBand1BeforePrint(band);
     };
-    title.add(picture(QStringLiteral("QRImage1"), 1, 1, QSize(146, 62), r.addPicture(logoPicture())));
+    title.add(picture(QStringLiteral("QRImage1"), 1, 1, 146, 62, r.addPicture(logoPicture())));
     title.add(label(QStringLiteral("QRLabel3"), 149, 0, QString(), FontSpec{kArial, 12, true, true}, 95, 566,
                     Qt::AlignHCenter));
     // The disc legend before the drum legend: on a drum report its white letters lie below.
@@ -148,9 +117,11 @@ void TFmRelMedSep::buildLayout() {
                     {kDiscNoHub, 380, 93, assets::ReportDrawing::DiscNoHub},
                     {kDrumHub, 380, 93, assets::ReportDrawing::DrumHub},
                     {kDrumNoHub, 12, 93, assets::ReportDrawing::DrumNoHub}};
-    for (const auto& d : drawings)
-        title.add(picture(QLatin1String(d.name), d.x, d.y, assets::reportDrawingSize(d.drawing),
+    for (const auto& d : drawings) {
+        const QSize size = assets::reportDrawingSize(d.drawing);
+        title.add(picture(QLatin1String(d.name), d.x, d.y, size.width(), size.height(),
                           r.addPicture(reportDrawingPicture(d.drawing))));
+    }
     r.addBand(std::move(title));
 
     Band header;
@@ -189,16 +160,7 @@ void TFmRelMedSep::buildLayout() {
     }
     r.addBand(std::move(detail));
 
-    Band footer;
-    footer.name = QStringLiteral("QRBand4");
-    footer.kind = BandKind::PageFooter;
-    footer.height = 16;
-    footer.background = kWhite;
-    Element expression =
-        label(QStringLiteral("QRExpr1"), 320, 0, QStringLiteral("PAGENUMBER"), FontSpec{kArial, 10});
-    expression.kind = ElementKind::Expression;
-    footer.add(std::move(expression));
-    r.addBand(std::move(footer));
+    r.addBand(layout::pageNumberFooter(320));
 }
 
 void TFmRelMedSep::bindRows(data::Table& measures) {

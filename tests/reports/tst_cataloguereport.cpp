@@ -9,6 +9,7 @@
 #include "kavrin/reports/relaplica.h"
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/search/searchlogic.h"
+#include "tests/reports/reporttest.h"
 #include "tests/support/democatalogue_fixture.h"
 #include "tests/support/testfiles.h"
 
@@ -19,6 +20,7 @@
 #include <QTest>
 
 using namespace kavrin::reports;
+using namespace kavrin::reporttest;
 using namespace Qt::Literals::StringLiterals;
 namespace data = kavrin::data;
 
@@ -28,16 +30,6 @@ const char kApplicationsFile[] = "8eb5a853d124022269c09d74266cc5cd";
 
 QString goldenFolder() {
     return QStringLiteral(KAVRIN_TEST_DATA_DIR "/golden");
-}
-
-// The texts of a page of the list, in order.
-QStringList pageTexts(const DisplayList& list, int page) {
-    QStringList texts;
-    for (const DisplayItem& item : list.page(page).items) {
-        if (item.kind == ItemKind::Text)
-            texts << list.text(item);
-    }
-    return texts;
 }
 
 struct Run {
@@ -64,15 +56,6 @@ QString pdfText(const QString& pdf) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int pdfPages(const QString& pdf) {
-    QProcess process;
-    process.start(u"pdfinfo"_s, {pdf});
-    process.waitForFinished(60000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(process.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 // Captions of the column header as the last page shows them.
 const QStringList kHeaderCaptions{u"Aplicações"_s, u"Ano"_s,         u"Eixo"_s,
                                   u"Código"_s,     u"Informações"_s, u"Dimensões"_s};
@@ -94,21 +77,13 @@ private slots:
     }
     void golden() {
         QFETCH(QString, folder);
-        int language = 2;
-        QString filter;
-        const QStringList lines =
-            QString::fromUtf8(kavrin::testsupport::readAll(folder + u"/case.txt"_s)).split(u'\n');
-        for (const QString& line : lines) {
-            if (line.startsWith(u"language "_s))
-                language = line.mid(9).toInt();
-            if (line.startsWith(u"filter "_s))
-                filter = line.mid(7);
-        }
+        std::map<QString, QString> c = readCase(folder + u"/case.txt"_s);
+        const int language = c.count(u"language"_s) ? c[u"language"_s].toInt() : 2;
+        const QString filter = c[u"filter"_s];
         TFmRelAplica form(language);
-        const QByteArray csv = kavrin::testsupport::readAll(folder + u"/applications.csv"_s);
-        QVERIFY(!csv.isEmpty());
+        QVERIFY(!kavrin::testsupport::readAll(folder + u"/applications.csv"_s).isEmpty());
         form.cdsRelAplica.loadFromData(
-            std::make_shared<const data::TableData>(data::readCsvTable(csv.toStdString(), "fixture")));
+            std::make_shared<const data::TableData>(csvData(folder + u"/applications.csv"_s)));
         form.cdsRelAplica.setFilter(filter.toStdString());
         form.cdsRelAplica.setFiltered(true);
         form.cdsRelAplica.setSortFields(TFmRelAplica::kCatalogueOrder);
@@ -116,18 +91,7 @@ private slots:
         form.bindRows();
         const DisplayList list = PrepareReport(form.qrRelAplica);
         const QString dump = dumpDisplayList(list);
-        const QString expectedPath = folder + u"/expected.txt"_s;
-        if (qEnvironmentVariableIsSet("KAVRIN_UPDATE_GOLDEN"))
-            kavrin::testsupport::writeFile(expectedPath, dump.toUtf8());
-        const QString expected = QString::fromUtf8(kavrin::testsupport::readAll(expectedPath));
-        if (dump != expected) {
-            const QStringList a = dump.split(u'\n'), b = expected.split(u'\n');
-            for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-                const QString got = a.value(i), want = b.value(i);
-                if (got != want)
-                    QFAIL(qPrintable(u"line %1\n   got: %2\n  want: %3"_s.arg(i + 1).arg(got, want)));
-            }
-        }
+        compareGolden(dump, folder + u"/expected.txt"_s);
         // Saved and loaded, the report shows the same pages.
         const std::optional<DisplayList> loaded = readQrp(writeQrp(list));
         QVERIFY(loaded);
@@ -162,7 +126,7 @@ private slots:
         QVERIFY(out[1].startsWith(u"pages\t"_s));
         const int pages = out[1].mid(6).toInt();
         QVERIFY(pages > 2);
-        QCOMPARE(pdfPages(pdf), pages);
+        QCOMPARE(pdfPageCount(pdf), pages);
         QVERIFY(QFileInfo(qrp).size() > 0);
 
         // Every page's footer reads k/N; the last page holds the column header and the footer only.

@@ -11,6 +11,7 @@
 #include "kavrin/reports/relmedsep.h"
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/reports/resultsprint.h"
+#include "tests/reports/reporttest.h"
 #include "tests/support/democatalogue_fixture.h"
 #include "tests/support/testfiles.h"
 
@@ -21,6 +22,7 @@
 #include <QTest>
 
 using namespace kavrin::reports;
+using namespace kavrin::reporttest;
 using namespace Qt::Literals::StringLiterals;
 namespace data = kavrin::data;
 
@@ -28,43 +30,6 @@ namespace {
 
 QString dataFolder() {
     return QStringLiteral(KAVRIN_TEST_DATA_DIR);
-}
-
-std::map<QString, QString> readCase(const QString& path) {
-    std::map<QString, QString> values;
-    for (const QString& line : QString::fromUtf8(kavrin::testsupport::readAll(path)).split(u'\n')) {
-        const qsizetype blank = line.indexOf(u' ');
-        if (blank > 0)
-            values[line.left(blank)] = line.mid(blank + 1);
-    }
-    return values;
-}
-
-data::TableData csvData(const QString& path) {
-    const QByteArray csv = kavrin::testsupport::readAll(path);
-    return data::readCsvTable(csv.toStdString(), path.toStdString());
-}
-
-void compareGolden(const QString& dump, const QString& expectedPath) {
-    if (qEnvironmentVariableIsSet("KAVRIN_UPDATE_GOLDEN"))
-        kavrin::testsupport::writeFile(expectedPath, dump.toUtf8());
-    const QString expected = QString::fromUtf8(kavrin::testsupport::readAll(expectedPath));
-    const QStringList a = dump.split(u'\n'), b = expected.split(u'\n');
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        if (a.value(i) != b.value(i))
-            QFAIL(qPrintable(u"%1 line %2\n   got: %3\n  want: %4"_s.arg(expectedPath)
-                                 .arg(i + 1)
-                                 .arg(a.value(i), b.value(i))));
-    }
-}
-
-QStringList pageTexts(const DisplayList& list, int page) {
-    QStringList texts;
-    for (const DisplayItem& item : list.page(page).items) {
-        if (item.kind == ItemKind::Text)
-            texts << list.text(item);
-    }
-    return texts;
 }
 
 struct Run {

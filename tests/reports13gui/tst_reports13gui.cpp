@@ -196,8 +196,8 @@ private slots:
         QCOMPARE(m_preview.count, 1);
         QVERIFY(m_preview.pages > 1);
         QVERIFY(!m_preview.idleWhilePreparing);
-        QVERIFY(!m_preview.settings.printAllPages);
-        QVERIFY(!m_preview.settings.wholePage);
+        QVERIFY(!m_preview.settings.printer.allPages);
+        QVERIFY(m_preview.settings.options.zoom == ZoomMode::FitWidth);
         QVERIFY(m_idle);
         QVERIFY(dialog.isVisible());
         QVERIFY(m_messages.messages.empty());
@@ -271,8 +271,8 @@ private slots:
         hub->setCurrentIndex(1);
         click(child<QLabel>(&dialog, "Label6"));
         QCOMPARE(m_preview.count, 1);
-        QVERIFY(m_preview.settings.printAllPages);
-        QVERIFY(m_preview.settings.wholePage);
+        QVERIFY(m_preview.settings.printer.allPages);
+        QVERIFY(m_preview.settings.options.zoom == ZoomMode::FitPage);
         QVERIFY(m_preview.texts.contains(u"1/%1"_s.arg(m_preview.pages)));
         QVERIFY(m_preview.pictures.contains(u"disc_hub.svg"_s));
         QVERIFY(!m_preview.pictures.contains(u"disc_nohub.svg"_s));
@@ -383,7 +383,7 @@ private slots:
         searchVehicle();
         click(child<QLabel>(m_menu.get(), "lblVisualizarImpressao"));
         QCOMPARE(m_preview.count, 1);
-        QVERIFY(!m_preview.settings.printAllPages);
+        QVERIFY(!m_preview.settings.printer.allPages);
         // The title as designed: both drawings, both legends.
         QVERIFY(m_preview.pictures.contains(u"disc_hub.svg"_s));
         QVERIFY(m_preview.pictures.contains(u"drum_hub.svg"_s));

@@ -12,6 +12,7 @@
 #include "kavrin/reports/relaplica.h"
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/reports/wheeltranslation.h"
+#include "tests/reports/reporttest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QWheelEvent>
 
 using namespace kavrin::reports;
+using namespace kavrin::reporttest;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -76,15 +78,6 @@ void click(TFmPreview& preview, const char* button) {
     QToolButton* b = preview.findChild<QToolButton*>(QLatin1String(button));
     QVERIFY2(b, button);
     QTest::mouseClick(b, Qt::LeftButton);
-}
-
-int pdfPages(const QString& pdf) {
-    QProcess process;
-    process.start(u"pdfinfo"_s, {pdf});
-    process.waitForFinished(60000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(process.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -282,7 +275,7 @@ private slots:
         preview->printer()->setOutputFormat(QPrinter::PdfFormat);
         preview->printer()->setOutputFileName(first);
         click(*preview, "tbPrint");
-        QCOMPARE(pdfPages(first), 1);
+        QCOMPARE(pdfPageCount(first), 1);
 
         // The printer setup's choice stays for the following prints.
         int asked = 0;
@@ -296,11 +289,11 @@ private slots:
         const QString all = dir.filePath(u"all.pdf"_s);
         preview->printer()->setOutputFileName(all);
         click(*preview, "tbPrint");
-        QCOMPARE(pdfPages(all), 5);
+        QCOMPARE(pdfPageCount(all), 5);
         const QString again = dir.filePath(u"again.pdf"_s);
         preview->printer()->setOutputFileName(again);
         click(*preview, "tbPrint");
-        QCOMPARE(pdfPages(again), 5);
+        QCOMPARE(pdfPageCount(again), 5);
     }
 
     void printsAllPagesWhenTheReportSaysSo() {
@@ -310,7 +303,7 @@ private slots:
         preview->printer()->setOutputFormat(QPrinter::PdfFormat);
         preview->printer()->setOutputFileName(all);
         click(*preview, "tbPrint");
-        QCOMPARE(pdfPages(all), 5);
+        QCOMPARE(pdfPageCount(all), 5);
     }
 
     void saveAndLoadGiveTheSamePages() {
@@ -345,7 +338,7 @@ private slots:
             return dir.filePath(u"catalogue"_s);
         };
         click(*preview, "tbSave");
-        QCOMPARE(pdfPages(dir.filePath(u"catalogue.pdf"_s)), 5);
+        QCOMPARE(pdfPageCount(dir.filePath(u"catalogue.pdf"_s)), 5);
         QFile damaged(dir.filePath(u"damaged.qrp"_s));
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("KQRP and nothing more");
@@ -371,18 +364,24 @@ private slots:
     void reportRunShowsModally() {
         auto form = makeForm();
         bool seen = false;
+        bool maximized = false;
         int pages = 0;
-        QString lastFooter;
-        RunReport(form->qrRelAplica, cataloguePreviewOptions(), cataloguePrinterSettings(), nullptr,
-                  [&](TFmPreview& preview) {
-                      pages = preview.pageCount();
-                      QVERIFY(preview.windowState() & Qt::WindowMaximized);
-                      QTimer::singleShot(0, &preview, [&seen, &preview] {
-                          seen = preview.isModal() || QApplication::activeModalWidget() == &preview;
-                          preview.reject();
-                      });
-                  });
+        // The run returns only when the window closes: close it once it is the modal one.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* preview = qobject_cast<TFmPreview*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            poll.stop();
+            seen = preview->isModal();
+            maximized = preview->windowState() & Qt::WindowMaximized;
+            pages = preview->pageCount();
+            preview->reject();
+        });
+        poll.start(10);
+        RunReport(form->qrRelAplica, {cataloguePreviewOptions(), cataloguePrinterSettings()});
         QVERIFY(seen);
+        QVERIFY(maximized);
         QCOMPARE(pages, 5);
         QCOMPARE(form->qrRelAplica.element(u"QRExpr1"_s)->text, u"PAGENUMBER + '/5'"_s);
     }

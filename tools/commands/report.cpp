@@ -3,18 +3,14 @@
 // report).
 #include "kavrin/data/cataloguetables.h"
 #include "kavrin/data/loadtable.h"
-#include "kavrin/data/numberformat.h"
 #include "kavrin/i18n/texts.h"
 #include "kavrin/reports/catalogueselection.h"
-#include "kavrin/reports/pdfexport.h"
-#include "kavrin/reports/qrpformat.h"
 #include "kavrin/reports/relaplica.h"
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/search/searchlogic.h"
 #include "tools/command.h"
 #include "tools/commands/reportkinds.h"
 
-#include <QLocale>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -50,75 +46,17 @@ as the preview shows it, and writes it as a PDF file. Prints two lines, separate
 Exit status: 0 done, 1 bad data or an empty selection (a one-line message), 2 bad usage.
 )";
 
-int usage(const QString& message) {
-    return fail(BadUsage, message + QStringLiteral(" (kavrin-catalog report --help)"));
-}
-
-// Options with a value; "--name=value" works too.
-bool parseOptions(const QStringList& arguments, const QStringList& valueOptions, QStringList& positional,
-                  std::map<QString, QString>& values, QString& error) {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        QString option = argument;
-        std::optional<QString> value;
-        if (argument.startsWith(QLatin1String("--")) && argument.indexOf(QLatin1Char('=')) > 0) {
-            option = argument.left(argument.indexOf(QLatin1Char('=')));
-            value = argument.mid(argument.indexOf(QLatin1Char('=')) + 1);
-        }
-        if (valueOptions.contains(option)) {
-            if (!value) {
-                if (i + 1 >= arguments.size()) {
-                    error = QStringLiteral("%1 needs a value").arg(option);
-                    return false;
-                }
-                value = arguments[++i];
-            }
-            if (values.count(option)) {
-                error = QStringLiteral("%1 is given twice").arg(option);
-                return false;
-            }
-            values[option] = *value;
-        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            error = QStringLiteral("unknown option '%1'").arg(argument);
-            return false;
-        } else {
-            positional << argument;
-        }
-    }
-    return true;
-}
-
-std::optional<QList<int>> parseMarkets(const QString& value) {
-    const QString text = value.trimmed();
-    if (text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
-        return QList<int>{0};
-    if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
-        return QList<int>{};
-    QList<int> markets;
-    for (const QString& part : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const int position = part.trimmed().toInt(&ok);
-        if (!ok || position < 0 || position >= search::SearchLogic::kMarketPositions)
-            return std::nullopt;
-        markets << position;
-    }
-    return markets;
-}
+using report::usage;
 
 int runCatalogue(const QStringList& arguments) {
-    QStringList positional;
-    std::map<QString, QString> values;
-    QString error;
+    report::Options values;
+    QString folderArgument, error;
     const QStringList valueOptions{QStringLiteral("--pdf"),          QStringLiteral("--qrp"),
                                    QStringLiteral("--markets"),      QStringLiteral("--language"),
                                    QStringLiteral("--manufacturer"), QStringLiteral("--vehicle"),
                                    QStringLiteral("--model")};
-    if (!parseOptions(arguments, valueOptions, positional, values, error))
+    if (!report::parseFolderArguments(arguments, valueOptions, values, folderArgument, error))
         return usage(error);
-    if (positional.isEmpty() || positional.first().isEmpty())
-        return usage(QStringLiteral("the catalogue folder is missing"));
-    if (positional.size() > 1)
-        return usage(QStringLiteral("one catalogue folder only, not also '%1'").arg(positional[1]));
     const auto has = [&](const char* option) { return values.count(QLatin1String(option)) > 0; };
     const auto get = [&](const char* option) { return values[QLatin1String(option)]; };
     if (!has("--pdf") || get("--pdf").isEmpty())
@@ -128,26 +66,13 @@ int runCatalogue(const QStringList& arguments) {
     if (has("--model") && !has("--vehicle"))
         return usage(QStringLiteral("--model needs --vehicle"));
     int language = 2;
-    if (has("--language")) {
-        bool ok = false;
-        language = get("--language").toInt(&ok);
-        if (!ok || !kavrin::i18n::tableForLanguage(language))
-            return usage(QStringLiteral("the language number must be one of 1 to 12, not '%1'")
-                             .arg(get("--language")));
-    }
-    QList<int> markets{0};
-    if (has("--markets")) {
-        const std::optional<QList<int>> parsed = parseMarkets(get("--markets"));
-        if (!parsed)
-            return usage(QStringLiteral("--markets takes all, none or positions from 0 to 4, not '%1'")
-                             .arg(get("--markets")));
-        markets = *parsed;
-    }
+    QList<int> markets;
+    if (!report::parseLanguageAndMarkets(values, language, markets, error))
+        return usage(error);
 
-    const QString point = QLocale::system().decimalPoint();
-    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+    report::useLocaleSeparator();
     try {
-        const std::filesystem::path folder = toPath(positional.first());
+        const std::filesystem::path folder = toPath(folderArgument);
         data::CatalogueTables tables;
         data::LoadTables(tables, folder);
         const std::filesystem::path applications = folder / std::string(data::tables::applications.fileName);
@@ -188,8 +113,7 @@ int runCatalogue(const QStringList& arguments) {
                             QStringLiteral("no model '%1' in the list of '%2'").arg(model, get("--vehicle")));
         }
         const QString filter = selection.filter(makerPosition, vehiclePosition, modelPosition, model);
-        if (!writeStandardOutput(
-                QString(QStringLiteral("filter\t") + filter + QLatin1Char('\n')).toStdString()))
+        if (!report::writeLine(QStringLiteral("filter"), filter))
             return fail(BadData, QStringLiteral("cannot write to the standard output"));
 
         reports::TFmRelAplica form(language);
@@ -201,21 +125,10 @@ int runCatalogue(const QStringList& arguments) {
         if (form.cdsRelAplica.isEmpty())
             return fail(BadData, kavrin::i18n::GetTranslatedText(44, language));
         form.bindRows();
-        const reports::DisplayList pages = reports::PrepareReport(form.qrRelAplica);
-        error = reports::writePdf(pages, get("--pdf"));
-        if (!error.isEmpty())
-            return fail(BadData, error);
-        if (has("--qrp")) {
-            error = reports::saveQrpFile(pages, get("--qrp"));
-            if (!error.isEmpty())
-                return fail(BadData, error);
-        }
-        if (!writeStandardOutput(QStringLiteral("pages\t%1\n").arg(pages.pageCount()).toStdString()))
-            return fail(BadData, QStringLiteral("cannot write to the standard output"));
+        return report::writeReport(reports::PrepareReport(form.qrRelAplica), get("--pdf"), get("--qrp"));
     } catch (const std::exception& e) {
         return fail(BadData, QString::fromUtf8(e.what()));
     }
-    return Success;
 }
 
 int runReport(const QStringList& arguments) {

@@ -47,36 +47,10 @@ namespace {
 namespace data = kavrin::data;
 namespace reports = kavrin::reports;
 namespace search = kavrin::search;
-
-const char kMeasuresUsage[] = "kavrin-catalog report --help";
-
-int usage(const QString& message) {
-    return usageError(message, kMeasuresUsage);
-}
-
-bool writeLine(const QString& name, const QString& value) {
-    return writeStandardOutput(QString(name + QLatin1Char('\t') + value + QLatin1Char('\n')).toStdString());
-}
-
-void useLocaleSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
-}
-
-// Writes the pages as PDF and, when asked, as a saved report, then prints the page count.
-int writeReport(const reports::DisplayList& pages, const QString& pdf, const QString& qrp) {
-    QString error = reports::writePdf(pages, pdf);
-    if (!error.isEmpty())
-        return fail(BadData, error);
-    if (!qrp.isEmpty()) {
-        error = reports::saveQrpFile(pages, qrp);
-        if (!error.isEmpty())
-            return fail(BadData, error);
-    }
-    if (!writeLine(QStringLiteral("pages"), QString::number(pages.pageCount())))
-        return fail(BadData, QStringLiteral("cannot write to the standard output"));
-    return Success;
-}
+using report::Options;
+using report::usage;
+using report::writeLine;
+using report::writeReport;
 
 std::optional<QList<int>> parseMarkets(const QString& value) {
     const QString text = value.trimmed();
@@ -95,9 +69,8 @@ std::optional<QList<int>> parseMarkets(const QString& value) {
     return markets;
 }
 
-// Takes "--name value" and "--name=value" of the given options out of the arguments.
-bool takeOptions(QStringList& arguments, const QStringList& names, std::map<QString, QString>& values,
-                 QString& error) {
+// Takes "--name value" and "--name=value" of the named options out of the arguments.
+bool takeOptions(QStringList& arguments, const QStringList& names, Options& values, QString& error) {
     QStringList rest;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -129,23 +102,92 @@ bool takeOptions(QStringList& arguments, const QStringList& names, std::map<QStr
 
 } // namespace
 
-int runMeasuresReport(const QStringList& arguments) {
+namespace report {
+
+int usage(const QString& message) {
+    return fail(BadUsage, message + QStringLiteral(" (kavrin-catalog report --help)"));
+}
+
+bool parseFolderArguments(const QStringList& arguments, const QStringList& names, Options& values,
+                          QString& folder, QString& error) {
     QStringList rest = arguments;
-    std::map<QString, QString> values;
-    QString error;
-    if (!takeOptions(rest,
-                     {QStringLiteral("--piece"), QStringLiteral("--hub"), QStringLiteral("--markets"),
-                      QStringLiteral("--language"), QStringLiteral("--pdf"), QStringLiteral("--qrp")},
-                     values, error))
-        return usage(error);
+    if (!takeOptions(rest, names, values, error))
+        return false;
     for (const QString& argument : rest) {
-        if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
-            return usage(QStringLiteral("unknown option '%1'").arg(argument));
+        if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            error = QStringLiteral("unknown option '%1'").arg(argument);
+            return false;
+        }
     }
-    if (rest.isEmpty() || rest.first().isEmpty())
-        return usage(QStringLiteral("the catalogue folder is missing"));
-    if (rest.size() > 1)
-        return usage(QStringLiteral("one catalogue folder only, not also '%1'").arg(rest[1]));
+    if (rest.isEmpty() || rest.first().isEmpty()) {
+        error = QStringLiteral("the catalogue folder is missing");
+        return false;
+    }
+    if (rest.size() > 1) {
+        error = QStringLiteral("one catalogue folder only, not also '%1'").arg(rest[1]);
+        return false;
+    }
+    folder = rest.first();
+    return true;
+}
+
+bool parseLanguageAndMarkets(const Options& values, int& language, QList<int>& markets, QString& error) {
+    language = 2;
+    if (const auto found = values.find(QStringLiteral("--language")); found != values.end()) {
+        bool ok = false;
+        language = found->second.toInt(&ok);
+        if (!ok || !i18n::tableForLanguage(language)) {
+            error = QStringLiteral("the language number must be one of 1 to 12, not '%1'").arg(found->second);
+            return false;
+        }
+    }
+    markets = {0};
+    if (const auto found = values.find(QStringLiteral("--markets")); found != values.end()) {
+        const std::optional<QList<int>> parsed = parseMarkets(found->second);
+        if (!parsed) {
+            error = QStringLiteral("--markets takes all, none or positions from 0 to 4, not '%1'")
+                        .arg(found->second);
+            return false;
+        }
+        markets = *parsed;
+    }
+    return true;
+}
+
+void useLocaleSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+}
+
+bool writeLine(const QString& name, const QString& value) {
+    return writeStandardOutput(QString(name + QLatin1Char('\t') + value + QLatin1Char('\n')).toStdString());
+}
+
+int writeReport(const reports::DisplayList& pages, const QString& pdf, const QString& qrp) {
+    QString error = reports::writePdf(pages, pdf);
+    if (!error.isEmpty())
+        return fail(BadData, error);
+    if (!qrp.isEmpty()) {
+        error = reports::saveQrpFile(pages, qrp);
+        if (!error.isEmpty())
+            return fail(BadData, error);
+    }
+    if (!writeLine(QStringLiteral("pages"), QString::number(pages.pageCount())))
+        return fail(BadData, QStringLiteral("cannot write to the standard output"));
+    return Success;
+}
+
+} // namespace report
+
+int runMeasuresReport(const QStringList& arguments) {
+    Options values;
+    QString folder, error;
+    if (!report::parseFolderArguments(arguments,
+                                      {QStringLiteral("--piece"), QStringLiteral("--hub"),
+                                       QStringLiteral("--markets"), QStringLiteral("--language"),
+                                       QStringLiteral("--pdf"), QStringLiteral("--qrp")},
+                                      values, folder, error))
+        return usage(error);
     const auto has = [&](const char* option) { return values.count(QLatin1String(option)) > 0; };
     const auto get = [&](const char* option) { return values[QLatin1String(option)]; };
     if (!has("--pdf") || get("--pdf").isEmpty())
@@ -171,26 +213,14 @@ int runMeasuresReport(const QStringList& arguments) {
             return usage(QStringLiteral("--hub must be with, without or empty, not '%1'").arg(value));
     }
     int language = 2;
-    if (has("--language")) {
-        bool ok = false;
-        language = get("--language").toInt(&ok);
-        if (!ok || !i18n::tableForLanguage(language))
-            return usage(QStringLiteral("the language number must be one of 1 to 12, not '%1'")
-                             .arg(get("--language")));
-    }
-    QList<int> markets{0};
-    if (has("--markets")) {
-        const std::optional<QList<int>> parsed = parseMarkets(get("--markets"));
-        if (!parsed)
-            return usage(QStringLiteral("--markets takes all, none or positions from 0 to 4, not '%1'")
-                             .arg(get("--markets")));
-        markets = *parsed;
-    }
+    QList<int> markets;
+    if (!report::parseLanguageAndMarkets(values, language, markets, error))
+        return usage(error);
 
-    useLocaleSeparator();
+    report::useLocaleSeparator();
     try {
         data::CatalogueTables tables;
-        data::LoadTables(tables, toPath(rest.first()));
+        data::LoadTables(tables, toPath(folder));
         search::SearchLogic logic(tables, language);
         logic.SetUpMarkets(-1);
         for (int position : markets)
@@ -217,7 +247,7 @@ int runMeasuresReport(const QStringList& arguments) {
 
 int runResultsReport(const QStringList& arguments) {
     QStringList rest = arguments;
-    std::map<QString, QString> values;
+    Options values;
     QString error;
     if (!takeOptions(rest, {QStringLiteral("--pdf"), QStringLiteral("--qrp")}, values, error))
         return usage(error);

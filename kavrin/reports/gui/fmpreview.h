@@ -24,8 +24,6 @@ enum class ZoomMode { FitPage, FitWidth, Percent100 };
 // What a report asks of its preview window.
 struct PreviewOptions {
     bool maximized = true;
-    bool thumbnails = false; // the engine's preview has none; kept for the callers' settings
-    bool textSearch = false;
     ZoomMode zoom = ZoomMode::FitWidth;
 };
 
@@ -35,6 +33,12 @@ struct PrinterSettings {
     bool allPages = true;
     int fromPage = 1;
     int toPage = 1;
+};
+
+// How a report run shows its pages: the window's options and its printer's settings.
+struct PreviewSettings {
+    PreviewOptions options;
+    PrinterSettings printer;
 };
 
 // The report preview: pages one at a time with zoom, paging, go to page, printer setup, print,

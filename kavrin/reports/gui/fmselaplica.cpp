@@ -234,7 +234,7 @@ void TFmSelAplica::previewCatalogue() {
         return;
     }
     form->bindRows();
-    RunReport(form->qrRelAplica, PreviewSettings{.wholePage = false, .printAllPages = false},
+    RunReport(form->qrRelAplica, {cataloguePreviewOptions(), cataloguePrinterSettings()},
               m_context.showPreview);
 }
 
@@ -257,8 +257,9 @@ void TFmSelAplica::previewMeasures() {
         return;
     }
     form->bindRows(m_context.tables.cdsRelMedida_RelMedSep);
-    RunReport(form->qrMedSep, PreviewSettings{.wholePage = true, .printAllPages = true},
-              m_context.showPreview);
+    PreviewSettings settings; // the whole page; every page to the printer
+    settings.options.zoom = ZoomMode::FitPage;
+    RunReport(form->qrMedSep, settings, m_context.showPreview);
 }
 
 void TFmSelAplica::SeSkinSpeedButton2Click() {

@@ -5,19 +5,22 @@
 
 namespace kavrin::reports {
 
-void RunReport(Report& report, const PreviewOptions& options, const PrinterSettings& printer, QWidget* parent,
-               const std::function<void(TFmPreview&)>& beforeShow) {
-    TFmPreview preview(PrepareReport(report), options, printer, parent);
-    if (beforeShow)
-        beforeShow(preview);
+void RunReport(Report& report, const PreviewSettings& settings, const ShowPreview& show) {
+    const DisplayList pages = PrepareReport(report);
+    if (show)
+        show(pages, settings);
+    else
+        ShowReportPreview(pages, settings);
+}
+
+void ShowReportPreview(const DisplayList& pages, const PreviewSettings& settings) {
+    TFmPreview preview(pages, settings.options, settings.printer);
     preview.exec();
 }
 
 PreviewOptions cataloguePreviewOptions() {
     PreviewOptions options;
     options.maximized = true;
-    options.thumbnails = false;
-    options.textSearch = false;
     options.zoom = ZoomMode::FitWidth;
     return options;
 }

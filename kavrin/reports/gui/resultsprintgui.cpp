@@ -58,7 +58,7 @@ void PrintSearchResults(search::TFmMenu& menu, ReportsContext& context) {
                                          i18n::GetTranslatedText(kNothingFoundText, language));
         return;
     }
-    RunReport(form->qrRelAplica, PreviewSettings{.wholePage = false, .printAllPages = false},
+    RunReport(form->qrRelAplica, {cataloguePreviewOptions(), cataloguePrinterSettings()},
               context.showPreview);
 }
 

@@ -1,0 +1,62 @@
+#include "reportform.h"
+
+#include "reportlabel.h"
+
+namespace kavrin::reports {
+
+namespace layout {
+
+Element label(const QString& name, double x, double y, const QString& text, FontSpec font, int tag,
+              double width, Qt::Alignment alignment) {
+    Element e;
+    e.name = name;
+    e.kind = ElementKind::Label;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.height = 14;
+    e.text = text;
+    e.tag = tag;
+    e.font = std::move(font);
+    e.alignment = alignment;
+    return e;
+}
+
+Element picture(const QString& name, double x, double y, double width, double height, int index) {
+    Element e;
+    e.name = name;
+    e.kind = ElementKind::Picture;
+    e.x = x;
+    e.y = y;
+    e.width = width;
+    e.height = height;
+    e.picture = index;
+    return e;
+}
+
+Band pageNumberFooter(double x) {
+    Band footer;
+    footer.name = QStringLiteral("QRBand4");
+    footer.kind = BandKind::PageFooter;
+    footer.height = 16;
+    footer.background = 0xFFFFFFFF;
+    Element expression = label(QStringLiteral("QRExpr1"), x, 0, QStringLiteral("PAGENUMBER"),
+                               FontSpec{QStringLiteral("Arial"), 10});
+    expression.kind = ElementKind::Expression;
+    footer.add(std::move(expression));
+    return footer;
+}
+
+} // namespace layout
+
+void AttachReportLabels(QObject* form, Report& report, int languageNumber) {
+    for (Band& band : report.bands()) {
+        for (const Element& e : band.elements) {
+            if (e.kind == ElementKind::Label)
+                new ReportLabel(report, e.name, e.tag, form);
+        }
+    }
+    ApplyReportTexts(form, languageNumber);
+}
+
+} // namespace kavrin::reports

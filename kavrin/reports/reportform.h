@@ -1,0 +1,28 @@
+#pragma once
+
+#include "report.h"
+
+class QObject;
+
+namespace kavrin::reports {
+
+// The building blocks the report forms share in their layouts.
+namespace layout {
+
+// A label 14 pixels high.
+Element label(const QString& name, double x, double y, const QString& text, FontSpec font, int tag = 0,
+              double width = 200, Qt::Alignment alignment = Qt::AlignLeft);
+
+Element picture(const QString& name, double x, double y, double width, double height, int index);
+
+// The page footer QRBand4 with the page expression QRExpr1 at x, which the report run completes
+// with the total.
+Band pageNumberFooter(double x);
+
+} // namespace layout
+
+// The part of FormCreate after the layout: every label of the report becomes a ReportLabel child
+// of the form, and the tagged ones get the texts of the language.
+void AttachReportLabels(QObject* form, Report& report, int languageNumber);
+
+} // namespace kavrin::reports
