@@ -4,36 +4,20 @@
 #include "common/platform.h"
 #include "common/safefile.h"
 #include "common/stagedextract.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 using namespace kavrin::testsupport;
 
 namespace {
-
-// Writes beyond `bytes` in a regular file fail as on a full disk, until the limit goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
-
-private:
-    rlimit m_previous{};
-};
 
 QString writeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries) {
     int error = 0;
