@@ -192,10 +192,12 @@ void TFmMain::readLanguageAndMarket() {
 void TFmMain::LoadFromResAndSave(const QString& resourceName, const QString& filePath) {
     const QByteArray bytes = assets::exeFileResource(resourceName);
     // Written whole or not at all: a file that cannot be written (the updater while it runs, a
-    // full disk) keeps what it held.
-    writeFileAtomically(
-        filePath, bytes,
-        {.executable = filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive), .replace = {}});
+    // full disk) keeps what it held. Every start writes these files, so one that already holds
+    // the bytes is left alone.
+    writeFileAtomically(filePath, bytes,
+                        {.executable = filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive),
+                         .keepSameContent = true,
+                         .replace = {}});
 }
 
 bool TFmMain::firstRunDue() const {
