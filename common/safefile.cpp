@@ -13,6 +13,14 @@ namespace {
 QString stagedPrefix(const QFileInfo& target) {
     return QLatin1Char('.') + target.fileName() + QLatin1Char('.');
 }
+
+bool holdsContent(const QString& path, const QByteArray& bytes, bool executable) {
+    const QFileInfo file(path);
+    if (file.size() != bytes.size() || (executable && !file.isExecutable()))
+        return false;
+    const FileReadResult current = readRegularFile(path, bytes.size());
+    return current.ok && current.bytes == bytes;
+}
 } // namespace
 
 void removeAbandonedStagedFiles(const QString& path) {
@@ -35,6 +43,10 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes,
             QStringLiteral("Cannot write file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
         return result;
     };
+    if (options.keepSameContent && holdsContent(path, bytes, options.executable)) {
+        result.ok = true;
+        return result;
+    }
     const QFileInfo target(path);
     // Beside the target, so that the rename stays on one file system and is atomic.
     QTemporaryFile staged(joinPath(target.absolutePath(), stagedPrefix(target) + QStringLiteral("XXXXXX")));

@@ -13,6 +13,9 @@ struct FileResult {
 
 struct AtomicWriteOptions {
     bool executable = false;
+    // A regular file that holds exactly these bytes already (and is executable when asked) is
+    // left as it is: a file written at every start then costs a read, not a write and a sync.
+    bool keepSameContent = false;
     // Puts the finished file in place of the target; the default renames it over the target.
     // The relay passes one that waits while the target is still a running program.
     std::function<bool(const QString& staged, const QString& target)> replace;

@@ -1,12 +1,12 @@
 #include "checkjob.h"
 
 #include "common/settingsstore.h"
+#include "common/updateinformation.h"
 #include "datainstall.h"
 #include "downloadacceptance.h"
 #include "jobtexts.h"
 #include "updatedecision.h"
 #include "updatefiles.h"
-#include "updateinfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ bool fetchSigned(JobHost& host, const QDir& dir, const Download& download, QStri
 }
 
 CheckOutcome downloadProgram(const QDir& dir, JobHost& host, SettingsStore& store,
-                             const signature::PublicKeys& keys, const UpdateInfo& server,
+                             const signature::PublicKeys& keys, const UpdateInformation& server,
                              const CheckSettings& settings) {
     const Download download = programDownload();
     host.setReadTimeout(0);
@@ -103,17 +103,19 @@ CheckOutcome runCheckJob(const QString& folder, JobHost& host, SettingsStore& st
     QString error;
     if (!host.fetch(kServerInfoPath, dir.filePath(kServerInfoFile), false, &error))
         return failed(error);
-    const UpdateInfoRead server = readUpdateInfo(dir.filePath(kServerInfoFile));
-    if (!server.info)
-        return failed(server.error);
-    const UpdateInfoRead catalogue = readUpdateInfo(dir.filePath(kCatalogueInfoFile));
-    if (!catalogue.info)
-        return failed(catalogue.error);
+    const std::optional<UpdateInformation> server =
+        readUpdateInformationFile(dir.filePath(kServerInfoFile), &error);
+    if (!server)
+        return failed(error);
+    const std::optional<UpdateInformation> catalogue =
+        readUpdateInformationFile(dir.filePath(kCatalogueInfoFile), &error);
+    if (!catalogue)
+        return failed(error);
 
     CheckOutcome outcome{CheckOutcome::Kind::UpToDate, {}};
-    switch (decideUpdate(*catalogue.info, *server.info)) {
+    switch (decideUpdate(*catalogue, *server)) {
     case UpdateAction::DownloadProgram:
-        return downloadProgram(dir, host, store, keys, *server.info, settings);
+        return downloadProgram(dir, host, store, keys, *server, settings);
     case UpdateAction::DownloadData:
         outcome = downloadData(dir, host, keys);
         if (outcome.kind == CheckOutcome::Kind::Failed)

@@ -1,8 +1,8 @@
 #include "datainstall.h"
 
+#include "common/updateinformation.h"
 #include "fileplace.h"
 #include "updatefiles.h"
-#include "updateinfo.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -99,9 +99,9 @@ DataInstall installDataArchive(const QString& folder, const signature::PublicKey
     // Whatever an earlier run left half-unpacked is of no use now.
     QDir(staging.root).removeRecursively();
 
-    const UpdateInfoRead information = readUpdateInfo(serverInfo);
-    if (!information.info)
-        return refuse(information.error);
+    QString unreadable;
+    if (!readUpdateInformationFile(serverInfo, &unreadable))
+        return refuse(unreadable);
     const signature::Verification verification = signature::verifyFile(archive, keys);
     if (!verification.valid)
         return refuse(verification.error);

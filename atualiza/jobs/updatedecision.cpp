@@ -16,7 +16,7 @@ Download download(const QString& serverPath, const QString& file, qint64 minimum
 }
 } // namespace
 
-UpdateAction decideUpdate(const UpdateInfo& catalogue, const UpdateInfo& server) {
+UpdateAction decideUpdate(const UpdateInformation& catalogue, const UpdateInformation& server) {
     if (catalogue.programStamp != server.programStamp)
         return UpdateAction::DownloadProgram;
     if (catalogue.dataStamp != server.dataStamp)

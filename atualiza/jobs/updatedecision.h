@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updateinfo.h"
+#include "common/updateinformation.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ enum class UpdateAction {
 };
 
 // Stamps are compared as exact text: no date is parsed, "different" is all that counts.
-UpdateAction decideUpdate(const UpdateInfo& catalogue, const UpdateInfo& server);
+UpdateAction decideUpdate(const UpdateInformation& catalogue, const UpdateInformation& server);
 
 // One file to fetch: where on the server, under which names in the catalogue folder.
 struct Download {

@@ -1,7 +1,7 @@
 // What the updater reads from outside: update information, key lists and signatures. Any bytes
 // either parse or fail with a reason; nothing random ever passes as a valid signature.
-#include "atualiza/jobs/updateinfo.h"
 #include "common/signature.h"
+#include "common/updateinformation.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,11 +13,13 @@ using namespace kavrin;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    const update::UpdateInfoRead read = update::parseUpdateInfo(bytes, QStringLiteral("inf2009.inf"));
-    if (read.info.has_value() == !read.error.isEmpty())
+    QString error;
+    const std::optional<UpdateInformation> info =
+        parseUpdateInformation(bytes, QStringLiteral("inf2009.inf"), &error);
+    if (info.has_value() == !error.isEmpty())
         std::abort();
-    if (read.info) {
-        for (const QString& line : {read.info->programStamp, read.info->dataStamp, read.info->versionLabel}) {
+    if (info) {
+        for (const QString& line : {info->programStamp, info->dataStamp, info->versionLabel}) {
             if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
                 std::abort();
         }

@@ -1,6 +1,6 @@
 // Update information files of any bytes: the reader yields three lines or nothing, never a line
-// with a line feed in it, and whatever it yields are the file's first three lines.
-#include "kavrin/startup/updateinformation.h"
+// with a line break in it, and whatever it yields are the file's first three lines.
+#include "common/updateinformation.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
     const QStringList lines = kavrin::updateInformationLines(text);
     for (const QString& line : lines) {
-        if (line.contains(QLatin1Char('\n')))
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
             std::abort();
     }
     const std::optional<kavrin::UpdateInformation> information = kavrin::parseUpdateInformation(text);

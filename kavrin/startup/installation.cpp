@@ -3,9 +3,9 @@
 #include "cataloguesettings.h"
 #include "common/platform.h"
 #include "common/processstarter.h"
+#include "common/safefile.h"
 #include "common/settingsstore.h"
 #include "installfolder.h"
-#include "programcopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +35,23 @@ bool deleteInstalledProgram(const QString& path) {
         return platform::deleteFile(path) || !QFileInfo::exists(path);
     }
     return false;
+}
+
+// Writes the program's bytes beside `target` and lets `replace` put them in place: a failed copy
+// never leaves a half-written program under the name.
+FileResult copyProgram(const QString& source, const QString& target,
+                       const std::function<bool(const QString& staged, const QString& target)>& replace) {
+    QFile input(source);
+    const bool opened = input.open(QIODevice::ReadOnly);
+    const QByteArray bytes = opened ? input.readAll() : QByteArray();
+    if (!opened || input.error() != QFileDevice::NoError)
+        return {false, QStringLiteral("Cannot read \"%1\": %2").arg(source, input.errorString())};
+    return writeFileAtomically(target, bytes, {.executable = true, .replace = replace});
+}
+
+// Never over an existing file: a program that appeared meanwhile is kept.
+bool renameWithoutReplacing(const QString& staged, const QString& target) {
+    return QFile::rename(staged, target);
 }
 
 } // namespace
@@ -78,28 +95,34 @@ Installation::Decision Installation::replaceInstalledCopy(const QString& install
     const QString workingFolder = installfolder::folderValue(installedFolder);
 
     // The new program goes in beside the old one first: a copy that fails changes nothing.
-    ProgramCopy copy;
-    if (!copy.prepare(m_programFilePath, installedProgram)) {
-        m_starter.startProgram(installedProgram, {}, workingFolder);
-        return {Mode::HandedOver,
-                QStringLiteral("The new catalogue could not be copied into %1 (%2). The installed catalogue "
-                               "starts unchanged.")
-                    .arg(QDir::toNativeSeparators(workingFolder), copy.error())};
-    }
-    // A running catalogue's program cannot be deleted: replacing its files under it would start
-    // the old program and drop the new one, so nothing is changed and the user is told.
-    if (!deleteInstalledProgram(installedProgram)) {
-        copy.discard();
+    bool running = false;
+    bool oldProgramDeleted = false;
+    const FileResult copied =
+        copyProgram(m_programFilePath, installedProgram, [&](const QString& staged, const QString& target) {
+            // A running catalogue's program cannot be deleted: replacing its files under it would
+            // start the old program and drop the new one, so nothing is changed.
+            if (!deleteInstalledProgram(target)) {
+                running = true;
+                return false;
+            }
+            oldProgramDeleted = true;
+            // Without its update information the installed copy unpacks the new catalogue on its
+            // next start.
+            QFile::remove(folder.filePath(kUpdateInformationFile));
+            QFile::remove(folder.filePath(kBareNameFile));
+            return renameWithoutReplacing(staged, target);
+        });
+    if (running)
         return {Mode::HandedOver,
                 QStringLiteral("The Kavrin catalogue installed in %1 is running. Close it, then start this "
                                "program again to install the new catalogue.")
                     .arg(QDir::toNativeSeparators(workingFolder))};
-    }
-    // Without its update information the installed copy unpacks the new catalogue on its next start.
-    QFile::remove(folder.filePath(kUpdateInformationFile));
-    QFile::remove(folder.filePath(kBareNameFile));
-    copy.place();
     m_starter.startProgram(installedProgram, {}, workingFolder);
+    if (!copied.ok && !oldProgramDeleted)
+        return {Mode::HandedOver,
+                QStringLiteral("The new catalogue could not be copied into %1 (%2). The installed catalogue "
+                               "starts unchanged.")
+                    .arg(QDir::toNativeSeparators(workingFolder), copied.error)};
     return {Mode::HandedOver, {}};
 }
 
@@ -143,15 +166,18 @@ Installation::Outcome Installation::install(const QString& folder, const Options
         outcome.error = QStringLiteral("The folder %1 cannot be created.").arg(shownFolder);
         return outcome;
     }
-    ProgramCopy copy;
-    const ProgramCopy::Result copied = copy.copy(m_programFilePath, outcome.program);
-    if (copied == ProgramCopy::Result::Failed) {
-        restorePrevious();
-        outcome.error =
-            QStringLiteral("The catalogue could not be copied into %1. %2").arg(shownFolder, copy.error());
-        return outcome;
+    // An existing program is kept: no need to copy at all.
+    outcome.kept = QFileInfo::exists(outcome.program);
+    if (!outcome.kept) {
+        const FileResult copied = copyProgram(m_programFilePath, outcome.program, renameWithoutReplacing);
+        outcome.kept = !copied.ok && QFileInfo::exists(outcome.program);
+        if (!copied.ok && !outcome.kept) {
+            restorePrevious();
+            outcome.error = QStringLiteral("The catalogue could not be copied into %1. %2")
+                                .arg(shownFolder, copied.error);
+            return outcome;
+        }
     }
-    outcome.kept = copied == ProgramCopy::Result::TargetExists;
     report(progress, 2);
 
     if (options.shortcut) {

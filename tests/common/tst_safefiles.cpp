@@ -4,36 +4,20 @@
 #include "common/platform.h"
 #include "common/safefile.h"
 #include "common/stagedextract.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 using namespace kavrin::testsupport;
 
 namespace {
-
-// Writes beyond `bytes` in a regular file fail as on a full disk, until the limit goes.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
-
-private:
-    rlimit m_previous{};
-};
 
 QString writeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries) {
     int error = 0;
@@ -99,6 +83,51 @@ private slots:
                                             {.executable = true, .replace = {}})
                     .ok);
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("run.exe"))).isExecutable());
+    }
+
+    // A file that holds the bytes already stays the same file; anything else is replaced.
+    void atomicWriteKeepsSameContent_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same bytes") << QStringLiteral("same") << false << true;
+        QTest::newRow("same bytes, executable") << QStringLiteral("same executable") << true << true;
+        QTest::newRow("same bytes, not executable") << QStringLiteral("same") << true << false;
+        QTest::newRow("other bytes of the same size") << QStringLiteral("other") << false << false;
+        QTest::newRow("longer") << QStringLiteral("longer") << false << false;
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << false << false;
+        QTest::newRow("missing") << QStringLiteral("missing") << false << false;
+    }
+
+    void atomicWriteKeepsSameContent() {
+        QFETCH(QString, kind);
+        QFETCH(bool, executable);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kavrin.ico"));
+        const QByteArray bytes = "icon bytes";
+        if (kind.startsWith(QLatin1String("same")))
+            writeFile(path, bytes);
+        if (kind == QLatin1String("same executable"))
+            QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
+        if (kind == QLatin1String("other"))
+            writeFile(path, "icon BYTES");
+        if (kind == QLatin1String("longer"))
+            writeFile(path, bytes + "!");
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        struct stat before {};
+        const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
+
+        QVERIFY(kavrin::writeFileAtomically(
+                    path, bytes, {.executable = executable, .keepSameContent = true, .replace = {}})
+                    .ok);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(existed && before.st_ino == after.st_ino, kept);
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(QFileInfo(path).isExecutable(), executable);
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("kavrin.ico")});
     }
 
     void readRefusesWhatIsNoRegularFile_data() {

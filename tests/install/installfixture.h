@@ -6,6 +6,7 @@
 #include "common/processstarter.h"
 #include "common/settingsstore.h"
 #include "kavrin/startup/cataloguesettings.h"
+#include "tests/support/fakes.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -21,24 +22,6 @@ namespace installtest {
 namespace settings = kavrin::cataloguesettings;
 using kavrin::testsupport::readAll;
 using kavrin::testsupport::writeFile;
-
-class RecordingStarter : public kavrin::ProcessStarter {
-public:
-    struct Start {
-        QString program;
-        QString workingFolder;
-    };
-    bool startProgram(const QString& program, const QStringList&,
-                      const QString& workingFolder = {}) override {
-        starts.append({program, workingFolder});
-        return true;
-    }
-    bool shellOpen(const QString& file, const QString&, const QString& workingFolder = {}) override {
-        starts.append({file, workingFolder});
-        return true;
-    }
-    QList<Start> starts;
-};
 
 inline const QByteArray kNewProgram = "new catalogue program";
 inline const QByteArray kOldProgram = "installed catalogue program";

@@ -18,16 +18,6 @@ using namespace installtest;
 
 namespace {
 
-class RecordingMessages : public kavrin::UserMessages {
-public:
-    void show(Icon, const QString& caption, const QString& text) override {
-        captions.append(caption);
-        texts.append(text);
-    }
-    QStringList captions;
-    QStringList texts;
-};
-
 struct Dialog {
     RecordingMessages messages;
     RecordingStarter starter;

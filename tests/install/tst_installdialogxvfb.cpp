@@ -6,39 +6,11 @@
 #include "tests/support/virtualdisplay.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace installtest;
-
-namespace {
-
-QString run(const QStringList& arguments, const QProcessEnvironment& environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The visible window of that process with the given width, empty until it shows.
-QString windowOf(qint64 processId, int width, const QProcessEnvironment& environment) {
-    const QStringList windows = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--pid"), QString::number(processId)},
-                                    environment)
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& candidate : windows) {
-        const QString geometry =
-            run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), candidate}, environment);
-        if (geometry.contains(QStringLiteral("WIDTH=%1\n").arg(width)))
-            return candidate;
-    }
-    return {};
-}
-
-} // namespace
 
 class TestInstallDialogXvfb : public QObject {
     Q_OBJECT
@@ -76,20 +48,11 @@ private slots:
         QVERIFY(downloaded.waitForStarted());
 
         // The dialog is the process's window of 293 pixels wide.
-        QString window;
-        QElapsedTimer timer;
-        timer.start();
-        while (window.isEmpty() && timer.elapsed() < 60000) {
-            window = windowOf(downloaded.processId(), 293, m_environment);
-            if (window.isEmpty())
-                QTest::qWait(100);
-        }
+        const QString window = m_display.waitForWindow(downloaded.processId(), 293, 60000);
         QVERIFY2(!window.isEmpty(), "the installation dialog did not appear");
 
         // OK: left 126, top 222, 75 x 25.
-        run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("163"),
-             QStringLiteral("234"), QStringLiteral("click"), QStringLiteral("1")},
-            m_environment);
+        m_display.click(window, 163, 234);
         QVERIFY(downloaded.waitForFinished(60000));
 
         const QString folder = QDir::home().filePath(QStringLiteral("kavrin"));

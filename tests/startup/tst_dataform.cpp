@@ -2,8 +2,6 @@
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 #include "common/settingsstore.h"
-#include "fakes.h"
-#include "filesizelimit.h"
 #include "kavrin/startup/cataloguesettings.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/gui/fmmain.h"
@@ -11,6 +9,8 @@
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/reloadchannel.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/fakes.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
 #include <QClipboard>
@@ -28,12 +28,6 @@ using kavrin::TFmMain;
 namespace settings = kavrin::cataloguesettings;
 
 namespace {
-
-class RecordingMessages : public kavrin::UserMessages {
-public:
-    void show(Icon, const QString&, const QString& text) override { texts.append(text); }
-    QStringList texts;
-};
 
 const QByteArray kInformation = "2026121501\r\n15/12/2026\r\nDemo 2026.12\r\n";
 

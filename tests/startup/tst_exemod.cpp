@@ -1,7 +1,7 @@
-#include "fakes.h"
-#include "filesizelimit.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
+#include "tests/support/fakes.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>

@@ -33,14 +33,6 @@ QList<qint64> processesOf(const QString& program) {
     return ids;
 }
 
-QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
 
 class TestLanguageChoice : public QObject {
@@ -82,33 +74,11 @@ private slots:
         QVERIFY(first.waitForStarted());
 
         // The language screen: the window of 813 pixels wide that the catalogue shows.
-        QString window;
-        QElapsedTimer timer;
-        timer.start();
-        while (window.isEmpty() && timer.elapsed() < 30000) {
-            const QStringList windows = run(QStringLiteral("xdotool"),
-                                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(first.processId())},
-                                            m_environment)
-                                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            for (const QString& candidate : windows) {
-                const QString geometry =
-                    run(QStringLiteral("xdotool"),
-                        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), candidate},
-                        m_environment);
-                if (geometry.contains(QStringLiteral("WIDTH=813")))
-                    window = candidate;
-            }
-            if (window.isEmpty())
-                QTest::qWait(100);
-        }
+        const QString window = m_display.waitForWindow(first.processId(), 813, 30000);
         QVERIFY2(!window.isEmpty(), "the language screen did not appear");
 
         // "English" lies under the second hot spot: left 624, top 254, 57 x 17.
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("650"),
-             QStringLiteral("262"), QStringLiteral("click"), QStringLiteral("1")},
-            m_environment);
+        m_display.click(window, 650, 262);
 
         QVERIFY(first.waitForFinished(20000));
         QCOMPARE(store.readInteger(settings::kLanguageKey, settings::kLanguageValue),
@@ -116,7 +86,8 @@ private slots:
         QCOMPARE(store.readInteger(settings::kMarketKey, settings::kMarketValue), std::optional<qint32>(4));
 
         // The new catalogue runs, alone, and goes straight to its search screen.
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         bool ready = false;
         while (!ready && timer.elapsed() < 30000) {
             ready = kavrin::ReloadChannel::requestReload(folder + QLatin1Char('/'), 200);

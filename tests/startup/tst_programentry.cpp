@@ -1,12 +1,12 @@
 #include "common/gui/screeninfo.h"
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
-#include "fakes.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/gui/fontcheck.h"
 #include "kavrin/startup/gui/programentry.h"
 #include "kavrin/startup/gui/startupmessages.h"
 #include "kavrin/startup/quitrequest.h"
+#include "tests/support/fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,16 +24,6 @@ using Outcome = kavrin::ProgramEntry::Outcome;
 Q_DECLARE_METATYPE(kavrin::ProgramEntry::Outcome)
 
 namespace {
-
-class RecordingMessages : public kavrin::UserMessages {
-public:
-    void show(Icon, const QString& caption, const QString& text) override {
-        captions.append(caption);
-        texts.append(text);
-    }
-    QStringList captions;
-    QStringList texts;
-};
 
 class FixedScreen : public kavrin::ScreenInfo {
 public:

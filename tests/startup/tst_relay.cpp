@@ -1,7 +1,7 @@
 // The rewrite relay with real processes: the built kavrin.exe packs a catalogue into a copy of
 // itself, the copy replaces the program file, and the new program deletes the copy.
 #include "common/platform.h"
-#include "filesizelimit.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "common/platform.h"
-#include "fakes.h"
-#include "filesizelimit.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/startupcheck.h"
+#include "tests/support/fakes.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>

@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 
 namespace kavrin::testsupport {
 
@@ -46,6 +48,42 @@ public:
     void addTo(QProcessEnvironment& environment) const {
         environment.insert(QStringLiteral("DISPLAY"), m_display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+
+    // Runs xdotool on the display and gives what it printed.
+    QString xdotool(const QStringList& arguments) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        addTo(environment);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("xdotool"), arguments);
+        process.waitForFinished(10000);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // The visible window of that process with the given width, waited for until it shows or
+    // `timeoutMs` passes (empty then).
+    QString waitForWindow(qint64 processId, int width, int timeoutMs) const {
+        const QDeadlineTimer deadline(timeoutMs);
+        do {
+            const QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(processId)})
+                                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& candidate : windows) {
+                const QString geometry =
+                    xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), candidate});
+                if (geometry.contains(QStringLiteral("WIDTH=%1\n").arg(width)))
+                    return candidate;
+            }
+            QTest::qWait(100);
+        } while (!deadline.hasExpired());
+        return {};
+    }
+
+    // A left click at that point of the window.
+    void click(const QString& window, int x, int y) const {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                 QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     void stop() {

@@ -2,10 +2,11 @@
 #include "atualiza/jobs/osclass.h"
 #include "atualiza/jobs/updatedecision.h"
 #include "atualiza/jobs/updatefiles.h"
-#include "atualiza/jobs/updateinfo.h"
+#include "common/updateinformation.h"
 
 #include <QTest>
 
+using namespace kavrin;
 using namespace kavrin::update;
 
 class TestUpdateDecision : public QObject {
@@ -39,22 +40,24 @@ private slots:
     void parse() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        const UpdateInfoRead read = parseUpdateInfo(bytes, QStringLiteral("inf2009.inf"));
-        QCOMPARE(read.info.has_value(), !lines.isEmpty());
-        if (read.info) {
-            QCOMPARE(read.info->programStamp, lines.at(0));
-            QCOMPARE(read.info->dataStamp, lines.at(1));
-            QCOMPARE(read.info->versionLabel, lines.at(2));
+        QString error;
+        const std::optional<UpdateInformation> info =
+            parseUpdateInformation(bytes, QStringLiteral("inf2009.inf"), &error);
+        QCOMPARE(info.has_value(), !lines.isEmpty());
+        if (info) {
+            QCOMPARE(info->programStamp, lines.at(0));
+            QCOMPARE(info->dataStamp, lines.at(1));
+            QCOMPARE(info->versionLabel, lines.at(2));
         } else {
-            QVERIFY2(read.error.contains(QStringLiteral("\"inf2009.inf\" holds")), qPrintable(read.error));
-            QVERIFY(read.error.contains(QStringLiteral("instead of three")));
+            QVERIFY2(error.contains(QStringLiteral("\"inf2009.inf\" holds")), qPrintable(error));
+            QVERIFY(error.contains(QStringLiteral("instead of three")));
         }
     }
 
     void missingFile() {
-        const UpdateInfoRead read = readUpdateInfo(QStringLiteral("/nonexistent/atual2009.inf"));
-        QVERIFY(!read.info);
-        QVERIFY2(read.error.contains(QStringLiteral("atual2009.inf")), qPrintable(read.error));
+        QString error;
+        QVERIFY(!readUpdateInformationFile(QStringLiteral("/nonexistent/atual2009.inf"), &error));
+        QVERIFY2(error.contains(QStringLiteral("atual2009.inf")), qPrintable(error));
     }
 
     void decide_data() {
@@ -88,7 +91,7 @@ private slots:
         QFETCH(QStringList, catalogue);
         QFETCH(QStringList, server);
         QFETCH(int, action);
-        const auto info = [](const QStringList& l) { return UpdateInfo{l[0], l[1], l[2]}; };
+        const auto info = [](const QStringList& l) { return UpdateInformation{l[0], l[1], l[2]}; };
         QCOMPARE(int(decideUpdate(info(catalogue), info(server))), action);
     }
 

@@ -6,8 +6,8 @@
 // stamps before the files they announce.
 #include "atualiza/jobs/updatedecision.h"
 #include "atualiza/jobs/updatefiles.h"
-#include "atualiza/jobs/updateinfo.h"
 #include "common/signature.h"
+#include "common/updateinformation.h"
 #include "common/zipextract.h"
 #include "tools/command.h"
 
@@ -110,9 +110,9 @@ void checkArchive(const QString& archive) {
 }
 
 void checkInfo(const QString& info) {
-    const update::UpdateInfoRead read = update::readUpdateInfo(info);
-    if (!read.info)
-        throw PublishError{read.error};
+    QString error;
+    if (!kavrin::readUpdateInformationFile(info, &error))
+        throw PublishError{error};
     if (QFileInfo(info).size() > kMaximumInfoSize)
         throw PublishError{QStringLiteral("\"%1\" is longer than %2 bytes; the updater's connection check "
                                           "takes a longer answer for a failure")

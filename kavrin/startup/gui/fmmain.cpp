@@ -8,6 +8,7 @@
 #include "common/safefile.h"
 #include "common/settingsstore.h"
 #include "common/stagedextract.h"
+#include "common/updateinformation.h"
 #include "kavrin/assets/assets.h"
 #include "kavrin/i18n/gui/fmidioma.h"
 #include "kavrin/startup/cataloguesettings.h"
@@ -15,7 +16,6 @@
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/reloadchannel.h"
-#include "kavrin/startup/updateinformation.h"
 #include "kavrinapplication.h"
 #include "modal.h"
 #include "startupmessages.h"
@@ -192,10 +192,12 @@ void TFmMain::readLanguageAndMarket() {
 void TFmMain::LoadFromResAndSave(const QString& resourceName, const QString& filePath) {
     const QByteArray bytes = assets::exeFileResource(resourceName);
     // Written whole or not at all: a file that cannot be written (the updater while it runs, a
-    // full disk) keeps what it held.
-    writeFileAtomically(
-        filePath, bytes,
-        {.executable = filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive), .replace = {}});
+    // full disk) keeps what it held. Every start writes these files, so one that already holds
+    // the bytes is left alone.
+    writeFileAtomically(filePath, bytes,
+                        {.executable = filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive),
+                         .keepSameContent = true,
+                         .replace = {}});
 }
 
 bool TFmMain::firstRunDue() const {

@@ -27,10 +27,12 @@ bool FontCheck::run(const QString& programFolder) {
     if (fonts::isFamilyInstalled(kFamily))
         return false;
     // Renamed into place once complete: a full disk leaves no truncated font, and a FIFO under a
-    // font's name is replaced instead of opened (which would wait for a reader).
+    // font's name is replaced instead of opened (which would wait for a reader). Fonts left by an
+    // earlier start are kept.
     for (const FontFile& font : kFontFiles)
         writeFileAtomically(joinPath(programFolder, QLatin1String(font.file)),
-                            assets::exeFileResource(QLatin1String(font.resource)));
+                            assets::exeFileResource(QLatin1String(font.resource)),
+                            {.keepSameContent = true, .replace = {}});
     QString family;
     for (const FontFile& font : kFontFiles) {
         const QStringList families =
