@@ -52,8 +52,8 @@ private slots:
     void modeWithoutJobShowsDone();
     void modesRunTheirJobAfterTheCheck_data();
     void modesRunTheirJobAfterTheCheck();
-    void buildWithoutJobsChangesNothing_data();
-    void buildWithoutJobsChangesNothing();
+    void finishedJobLeavesWindowAndFolder_data();
+    void finishedJobLeavesWindowAndFolder();
     void daysFieldStartsAt30AndWritesAtOnce();
     void helpButtonShowsTheHint_data();
     void helpButtonShowsTheHint();
@@ -213,22 +213,30 @@ void TestFmDownload::modesRunTheirJobAfterTheCheck() {
     QCOMPARE(child<QSpinBox>(*window, "UpCat")->isVisible(), mode == UpdaterMode::Check);
 }
 
-void TestFmDownload::buildWithoutJobsChangesNothing_data() {
+void TestFmDownload::finishedJobLeavesWindowAndFolder_data() {
     QTest::addColumn<UpdaterMode>("mode");
     QTest::newRow("check") << UpdaterMode::Check;
     QTest::newRow("replacement") << UpdaterMode::Replacement;
     QTest::newRow("components") << UpdaterMode::Components;
 }
 
-void TestFmDownload::buildWithoutJobsChangesNothing() {
+void TestFmDownload::finishedJobLeavesWindowAndFolder() {
     QFETCH(UpdaterMode, mode);
     writeFile(QDir(m_folder->path()).filePath(QStringLiteral("atual2009.inf")), kInformation);
     writeFile(QDir(m_folder->path()).filePath(QStringLiteral("kavrin.exet")), "downloaded program");
-    PendingJobs jobs;
+    // A job that only shows the window, fills the gauge and says so, touching no file.
+    const QString note = QStringLiteral("Nothing to update.");
+    RecordingJobs jobs;
+    jobs.body = [&](JobHost& host) {
+        host.showWindow();
+        host.finishProgress();
+        host.setStatus(QStringLiteral("Done. ") + note);
+    };
     auto window = makeWindow(mode, jobs);
     QTRY_VERIFY_WITH_TIMEOUT(window->statusText().startsWith(QStringLiteral("Done.")), kWait);
-    QVERIFY(window->statusText().contains(PendingJobs::kNote));
-    // The window stays for the user to close, replacement mode included, and says it is done.
+    QVERIFY(window->statusText().contains(note));
+    // The window stays for the user to close, replacement mode included, and says it is done;
+    // the window itself writes nothing into the folder.
     QVERIFY(window->isVisible());
     QCOMPARE(child<QProgressBar>(*window, "Gauge1")->value(), 100);
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
