@@ -72,6 +72,8 @@ private slots:
 private:
     std::unique_ptr<TFmDownload> makeWindow(UpdaterMode mode, JobFactory& jobs);
     void pointServerAt(const QString& url);
+    // The server that wants a proxy, and the proxy that wants a password set as the system's.
+    void useGuardedServerThroughProxy();
     template <typename T> T* child(QWidget& window, const char* name) {
         return window.findChild<T*>(QLatin1String(name));
     }
@@ -117,6 +119,14 @@ void TestFmDownload::cleanup() {
 
 void TestFmDownload::pointServerAt(const QString& url) {
     kavrin::SettingsStore().writeString(settings::kUpdateKey, settings::kServerValue, url);
+}
+
+void TestFmDownload::useGuardedServerThroughProxy() {
+    pointServerAt(m_guarded.baseUrl());
+    kavrin::SettingsStore store;
+    store.writeInteger(settings::kInternetSettingsKey, settings::kProxyEnableValue, 1);
+    store.writeString(settings::kInternetSettingsKey, settings::kProxyServerValue,
+                      QStringLiteral("127.0.0.1:%1").arg(m_authProxy.port()));
 }
 
 std::unique_ptr<TFmDownload> TestFmDownload::makeWindow(UpdaterMode mode, JobFactory& jobs) {
@@ -482,11 +492,7 @@ void TestFmDownload::proxyCredentialsThroughTheDialog() {
     if (!NginxServer::isInstalled() || !TinyproxyServer::isInstalled())
         QSKIP(
             "nginx and tinyproxy are needed (Debian packages nginx-light and tinyproxy, see scripts/setup)");
-    pointServerAt(m_guarded.baseUrl());
-    kavrin::SettingsStore store;
-    store.writeInteger(settings::kInternetSettingsKey, settings::kProxyEnableValue, 1);
-    store.writeString(settings::kInternetSettingsKey, settings::kProxyServerValue,
-                      QStringLiteral("127.0.0.1:%1").arg(m_authProxy.port()));
+    useGuardedServerThroughProxy();
 
     // First answer: a port with a letter; the message comes and the dialog keeps what was typed.
     // Then the right port and OK.
@@ -533,11 +539,7 @@ void TestFmDownload::cancelInTheProxyDialog() {
     if (!NginxServer::isInstalled() || !TinyproxyServer::isInstalled())
         QSKIP(
             "nginx and tinyproxy are needed (Debian packages nginx-light and tinyproxy, see scripts/setup)");
-    pointServerAt(m_guarded.baseUrl());
-    kavrin::SettingsStore store;
-    store.writeInteger(settings::kInternetSettingsKey, settings::kProxyEnableValue, 1);
-    store.writeString(settings::kInternetSettingsKey, settings::kProxyServerValue,
-                      QStringLiteral("127.0.0.1:%1").arg(m_authProxy.port()));
+    useGuardedServerThroughProxy();
     answerWhenShown<TFmProxy>(this, [](TFmProxy* dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BitBtn3")), Qt::LeftButton);
     });
