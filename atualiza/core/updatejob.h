@@ -71,12 +71,4 @@ public:
     virtual std::unique_ptr<UpdateJob> create(UpdaterMode mode) = 0;
 };
 
-// The jobs of a build without update jobs: each ends with the status "Done." followed by a note
-// that says so, shows the window (replacement mode starts hidden) and changes nothing on disk.
-class PendingJobs : public JobFactory {
-public:
-    static const QString kNote;
-    std::unique_ptr<UpdateJob> create(UpdaterMode mode) override;
-};
-
 } // namespace atualiza

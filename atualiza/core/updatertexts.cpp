@@ -102,18 +102,6 @@ constexpr Table kFrances{{
     {20, "Mise à jour du catálogo Kavrin. Appuyez sur OK pour continuer et attendez quelques secondes."},
 }};
 
-// Dutch: holds the English texts.
-constexpr Table kHolandes{{
-    {1, "Update by"},
-    {2, "day(s)"},
-    {3, "Kavrin Catalogue Updates"},
-    {4, "Cancel"},
-    {5, "Close"},
-    {6, "Verifiyng new versions of Kavrin catalogue"},
-    {7, "Connecting in Internet to download DCOM and MDAC (required to access data catalogue). Please, wait "
-        "a few minutes (minimal 20 minutes - maximum 40 minutes)..."},
-    {20, "Updating Kavrin Catalogue. Press OK to Continue and wait few seconds."},
-}};
 const Table& tableData(UpdaterTextTable table) {
     switch (table) {
     case UpdaterTextTable::Portuga:
@@ -128,8 +116,8 @@ const Table& tableData(UpdaterTextTable table) {
         return kItaliano;
     case UpdaterTextTable::Frances:
         return kFrances;
-    case UpdaterTextTable::Holandes:
-        return kHolandes;
+    case UpdaterTextTable::Holandes: // holds the English texts
+        return kIngles;
     }
     return kIngles;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QtGlobal>
 
 namespace kavrin::update {
 
@@ -12,17 +12,6 @@ public:
     virtual qint64 nowMs() const = 0;
     // A pause that keeps the program responsive.
     virtual void pauseMs(int milliseconds) = 0;
-};
-
-// The real clock: pauses handle window and timer events meanwhile.
-class SystemClock : public Clock {
-public:
-    SystemClock();
-    qint64 nowMs() const override;
-    void pauseMs(int milliseconds) override;
-
-private:
-    QElapsedTimer m_started;
 };
 
 } // namespace kavrin::update

@@ -1,27 +1,23 @@
 #include "fileplace.h"
 
-#include "common/filepath.h"
 #include "common/platform.h"
 #include "common/signature.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 namespace kavrin::update {
 
 bool replaceFile(const QString& from, const QString& to, QString* error) {
-    if (QFileInfo::exists(to) && platform::isReadOnly(to))
+    if (platform::isReadOnly(to))
         platform::clearReadOnly(to);
-    std::error_code code;
-    std::filesystem::rename(toFilesystemPath(from), toFilesystemPath(to), code);
-    if (code && error)
+    if (platform::renameReplacing(from, to))
+        return true;
+    const QString reason = qt_error_string(); // the rename's own error, read before anything else
+    if (error)
         *error = QStringLiteral("cannot move \"%1\" to \"%2\": %3")
-                     .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
-                          QString::fromLocal8Bit(code.message()));
-    return !code;
+                     .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), reason);
+    return false;
 }
 
 void removeWithSignature(const QString& path) {

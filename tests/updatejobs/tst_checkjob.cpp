@@ -6,6 +6,7 @@
 #include "atualiza/jobs/jobtexts.h"
 #include "atualiza/jobs/updatefiles.h"
 #include "common/settingsstore.h"
+#include "testclocks.h"
 #include "tests/support/testfiles.h"
 #include "zipfixture.h"
 
@@ -18,17 +19,11 @@
 
 using namespace kavrin;
 using namespace kavrin::update;
+using kavrin::testsupport::FakeClock;
 using kavrin::testsupport::readAll;
 using kavrin::testsupport::writeFile;
 
 namespace {
-
-class FakeClock : public Clock {
-public:
-    qint64 nowMs() const override { return now; }
-    void pauseMs(int milliseconds) override { now += milliseconds; }
-    qint64 now = 0;
-};
 
 // Serves the files of a folder as the maker's web server would.
 class FolderHost : public JobHost {

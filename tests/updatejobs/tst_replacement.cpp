@@ -5,6 +5,7 @@
 #include "atualiza/jobs/runandwait.h"
 #include "atualiza/jobs/updatefiles.h"
 #include "common/processstarter.h"
+#include "testclocks.h"
 #include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
@@ -20,22 +21,12 @@
 
 using namespace kavrin;
 using namespace kavrin::update;
+using kavrin::testsupport::FakeClock;
 using kavrin::testsupport::readAll;
+using kavrin::testsupport::RealClock;
 using kavrin::testsupport::writeFile;
 
 namespace {
-
-// Time that passes only when the job pauses.
-class FakeClock : public Clock {
-public:
-    qint64 nowMs() const override { return now; }
-    void pauseMs(int milliseconds) override {
-        now += milliseconds;
-        ++pauses;
-    }
-    qint64 now = 0;
-    int pauses = 0;
-};
 
 class RecordingStarter : public ProcessStarter {
 public:
@@ -205,7 +196,7 @@ private slots:
 
         const qint64 id = catalogue.processId();
         int quits = 0;
-        SystemClock clock;
+        RealClock clock;
         RecordingStarter starter;
         const Replacement result = replaceProgram(
             m_dir->path(), signature::parsePublicKeys(signature::toBase64(m_maker.publicKey)),

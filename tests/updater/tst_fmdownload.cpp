@@ -52,8 +52,8 @@ private slots:
     void modeWithoutJobShowsDone();
     void modesRunTheirJobAfterTheCheck_data();
     void modesRunTheirJobAfterTheCheck();
-    void buildWithoutJobsChangesNothing_data();
-    void buildWithoutJobsChangesNothing();
+    void finishedJobLeavesWindowAndFolder_data();
+    void finishedJobLeavesWindowAndFolder();
     void daysFieldStartsAt30AndWritesAtOnce();
     void helpButtonShowsTheHint_data();
     void helpButtonShowsTheHint();
@@ -72,6 +72,8 @@ private slots:
 private:
     std::unique_ptr<TFmDownload> makeWindow(UpdaterMode mode, JobFactory& jobs);
     void pointServerAt(const QString& url);
+    // The server that wants a proxy, and the proxy that wants a password set as the system's.
+    void useGuardedServerThroughProxy();
     template <typename T> T* child(QWidget& window, const char* name) {
         return window.findChild<T*>(QLatin1String(name));
     }
@@ -117,6 +119,14 @@ void TestFmDownload::cleanup() {
 
 void TestFmDownload::pointServerAt(const QString& url) {
     kavrin::SettingsStore().writeString(settings::kUpdateKey, settings::kServerValue, url);
+}
+
+void TestFmDownload::useGuardedServerThroughProxy() {
+    pointServerAt(m_guarded.baseUrl());
+    kavrin::SettingsStore store;
+    store.writeInteger(settings::kInternetSettingsKey, settings::kProxyEnableValue, 1);
+    store.writeString(settings::kInternetSettingsKey, settings::kProxyServerValue,
+                      QStringLiteral("127.0.0.1:%1").arg(m_authProxy.port()));
 }
 
 std::unique_ptr<TFmDownload> TestFmDownload::makeWindow(UpdaterMode mode, JobFactory& jobs) {
@@ -213,22 +223,30 @@ void TestFmDownload::modesRunTheirJobAfterTheCheck() {
     QCOMPARE(child<QSpinBox>(*window, "UpCat")->isVisible(), mode == UpdaterMode::Check);
 }
 
-void TestFmDownload::buildWithoutJobsChangesNothing_data() {
+void TestFmDownload::finishedJobLeavesWindowAndFolder_data() {
     QTest::addColumn<UpdaterMode>("mode");
     QTest::newRow("check") << UpdaterMode::Check;
     QTest::newRow("replacement") << UpdaterMode::Replacement;
     QTest::newRow("components") << UpdaterMode::Components;
 }
 
-void TestFmDownload::buildWithoutJobsChangesNothing() {
+void TestFmDownload::finishedJobLeavesWindowAndFolder() {
     QFETCH(UpdaterMode, mode);
     writeFile(QDir(m_folder->path()).filePath(QStringLiteral("atual2009.inf")), kInformation);
     writeFile(QDir(m_folder->path()).filePath(QStringLiteral("kavrin.exet")), "downloaded program");
-    PendingJobs jobs;
+    // A job that only shows the window, fills the gauge and says so, touching no file.
+    const QString note = QStringLiteral("Nothing to update.");
+    RecordingJobs jobs;
+    jobs.body = [&](JobHost& host) {
+        host.showWindow();
+        host.finishProgress();
+        host.setStatus(QStringLiteral("Done. ") + note);
+    };
     auto window = makeWindow(mode, jobs);
     QTRY_VERIFY_WITH_TIMEOUT(window->statusText().startsWith(QStringLiteral("Done.")), kWait);
-    QVERIFY(window->statusText().contains(PendingJobs::kNote));
-    // The window stays for the user to close, replacement mode included, and says it is done.
+    QVERIFY(window->statusText().contains(note));
+    // The window stays for the user to close, replacement mode included, and says it is done;
+    // the window itself writes nothing into the folder.
     QVERIFY(window->isVisible());
     QCOMPARE(child<QProgressBar>(*window, "Gauge1")->value(), 100);
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
@@ -474,11 +492,7 @@ void TestFmDownload::proxyCredentialsThroughTheDialog() {
     if (!NginxServer::isInstalled() || !TinyproxyServer::isInstalled())
         QSKIP(
             "nginx and tinyproxy are needed (Debian packages nginx-light and tinyproxy, see scripts/setup)");
-    pointServerAt(m_guarded.baseUrl());
-    kavrin::SettingsStore store;
-    store.writeInteger(settings::kInternetSettingsKey, settings::kProxyEnableValue, 1);
-    store.writeString(settings::kInternetSettingsKey, settings::kProxyServerValue,
-                      QStringLiteral("127.0.0.1:%1").arg(m_authProxy.port()));
+    useGuardedServerThroughProxy();
 
     // First answer: a port with a letter; the message comes and the dialog keeps what was typed.
     // Then the right port and OK.
@@ -525,11 +539,7 @@ void TestFmDownload::cancelInTheProxyDialog() {
     if (!NginxServer::isInstalled() || !TinyproxyServer::isInstalled())
         QSKIP(
             "nginx and tinyproxy are needed (Debian packages nginx-light and tinyproxy, see scripts/setup)");
-    pointServerAt(m_guarded.baseUrl());
-    kavrin::SettingsStore store;
-    store.writeInteger(settings::kInternetSettingsKey, settings::kProxyEnableValue, 1);
-    store.writeString(settings::kInternetSettingsKey, settings::kProxyServerValue,
-                      QStringLiteral("127.0.0.1:%1").arg(m_authProxy.port()));
+    useGuardedServerThroughProxy();
     answerWhenShown<TFmProxy>(this, [](TFmProxy* dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BitBtn3")), Qt::LeftButton);
     });

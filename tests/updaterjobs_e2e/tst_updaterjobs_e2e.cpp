@@ -77,14 +77,14 @@ QStringList entriesOf(const QString& folder) {
     return names;
 }
 
-// The updater as a process, with its error output gathered as it comes.
+// The updater of a catalogue folder as a process, with its error output gathered as it comes.
 class Updater {
 public:
-    Updater(const QString& program, const QProcessEnvironment& environment,
+    Updater(const QString& folder, const QProcessEnvironment& environment,
             const QStringList& arguments = {QStringLiteral("1")}) {
         m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(QFileInfo(program).path());
-        m_process.start(program, arguments);
+        m_process.setWorkingDirectory(folder);
+        m_process.start(QDir(folder).filePath(QStringLiteral("atualiza.exe")), arguments);
     }
     // Components and replacement mode close the window, which ends the updater.
     bool finished() { return m_process.waitForFinished(kLongWaitMs) && m_process.exitCode() == 0; }
@@ -95,6 +95,15 @@ public:
         return m_errors;
     }
     bool said(const QByteArray& text) { return errors().contains(text); }
+    // Started, and said the text before the long wait ended; what it said otherwise.
+    bool says(const QByteArray& text) {
+        if (!started())
+            return false;
+        if (QTest::qWaitFor([&] { return said(text); }, kLongWaitMs))
+            return true;
+        qWarning("no \"%s\" in: %s", text.constData(), errors().constData());
+        return false;
+    }
     // The check mode window stays open once the job is over, as for a user to read it.
     void stop() {
         if (m_process.state() == QProcess::NotRunning)
@@ -134,7 +143,8 @@ private:
     bool prepare(const QByteArray& catalogueInfo);
     // A tiny program that appends its name to "marker.txt" of the folder it runs in, signed.
     bool writeSignedScript(const QString& path, const QByteArray& name);
-    void pointAt(const NginxServer& server);
+    // nginx on the published folder, the updater's settings pointed at it.
+    bool serve(NginxServer& server, bool requireVia = false, const QString& extraConfig = {});
     QProcessEnvironment environment() const;
     void verifyNewData();
     void verifyOldData();
@@ -206,13 +216,18 @@ bool TestUpdaterJobsE2e::prepare(const QByteArray& catalogueInfo) {
            writeFile(catalogue(QStringLiteral("tabelas/GRUPOS.DAT")), "old groups");
 }
 
-void TestUpdaterJobsE2e::pointAt(const NginxServer& server) {
+bool TestUpdaterJobsE2e::serve(NginxServer& server, bool requireVia, const QString& extraConfig) {
+    if (!server.start({m_server, requireVia, extraConfig})) {
+        qWarning("%s", qPrintable(server.error()));
+        return false;
+    }
     kavrin::SettingsStore store;
     store.writeString(atualiza::settings::kUpdateKey, atualiza::settings::kServerValue, server.baseUrl());
     store.writeString(atualiza::settings::kUpdateKey, atualiza::settings::kReportServerValue,
                       server.baseUrl());
     store.writeString(kavrin::signature::kSettingsKey, kavrin::signature::kPublicKeysName,
                       QString::fromLatin1(m_publicKey));
+    return true;
 }
 
 QProcessEnvironment TestUpdaterJobsE2e::environment() const {
@@ -240,12 +255,10 @@ void TestUpdaterJobsE2e::verifyOldData() {
 void TestUpdaterJobsE2e::dataUpdate() {
     QVERIFY(prepare(kOldInfo));
     NginxServer server;
-    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
-    pointAt(server);
+    QVERIFY(serve(server));
 
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
-    QVERIFY(updater.started());
-    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
     QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
     verifyNewData();
 }
@@ -253,12 +266,10 @@ void TestUpdaterJobsE2e::dataUpdate() {
 void TestUpdaterJobsE2e::equalStamps() {
     QVERIFY(prepare(kNewInfo));
     NginxServer server;
-    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
-    pointAt(server);
+    QVERIFY(serve(server));
 
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
-    QVERIFY(updater.started());
-    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("inf2009.inf"))));
     QCOMPARE(readFile(catalogue(QStringLiteral("PECAS.DAT"))), QByteArray("old parts"));
     for (const LoggedRequest& request : server.requests())
@@ -271,12 +282,10 @@ void TestUpdaterJobsE2e::tamperedArchiveIsRefused() {
     archive[archive.size() / 2] = char(archive.at(archive.size() / 2) ^ 0x01);
     QVERIFY(writeFile(served(QStringLiteral("kavrin2009.zip")), archive));
     NginxServer server;
-    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
-    pointAt(server);
+    QVERIFY(serve(server));
 
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
-    QVERIFY(updater.started());
-    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kErrorBox), updater.errors().constData(), kLongWaitMs);
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kErrorBox));
     QVERIFY2(!updater.said(kDone), updater.errors().constData());
     verifyOldData();
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin2009.zip"))));
@@ -289,17 +298,15 @@ void TestUpdaterJobsE2e::downloadThroughAuthenticatingProxy() {
     QVERIFY(prepare(kOldInfo));
     // The server refuses every request that did not come through the proxy.
     NginxServer server;
-    QVERIFY2(server.start({m_server, true, {}}), qPrintable(server.error()));
+    QVERIFY(serve(server, true));
     TinyproxyServer proxy;
     QVERIFY2(proxy.start({QStringLiteral("fitter"), QStringLiteral("s3cret")}), qPrintable(proxy.error()));
-    pointAt(server);
 
     QProcessEnvironment environment = this->environment();
     environment.insert(QStringLiteral("http_proxy"),
                        QStringLiteral("http://fitter:s3cret@127.0.0.1:%1").arg(proxy.port()));
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment);
-    QVERIFY(updater.started());
-    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    Updater updater(m_catalogue, environment);
+    QVERIFY(updater.says(kDone));
     verifyNewData();
     bool archiveThroughProxy = false;
     for (const LoggedRequest& request : server.requests()) {
@@ -322,9 +329,8 @@ void TestUpdaterJobsE2e::cutDownloadResumesOnNextCheck() {
     {
         // A slow server that goes away in the middle of the archive.
         NginxServer slow;
-        QVERIFY2(slow.start({m_server, false, QStringLiteral("limit_rate 100k;")}), qPrintable(slow.error()));
-        pointAt(slow);
-        Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+        QVERIFY(serve(slow, false, QStringLiteral("limit_rate 100k;")));
+        Updater updater(m_catalogue, environment());
         QVERIFY(updater.started());
         QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(partial).size() > 64 * 1024, updater.errors().constData(),
                                   kLongWaitMs);
@@ -336,11 +342,9 @@ void TestUpdaterJobsE2e::cutDownloadResumesOnNextCheck() {
     }
 
     NginxServer server;
-    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
-    pointAt(server);
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
-    QVERIFY(updater.started());
-    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    QVERIFY(serve(server));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
     verifyNewData();
     // Only the rest was asked for.
     bool resumed = false;
@@ -361,9 +365,8 @@ void TestUpdaterJobsE2e::killedDuringDownloadKeepsOldData() {
     {
         // A slow server, so that the updater is surely in the middle of the archive when killed.
         NginxServer slow;
-        QVERIFY2(slow.start({m_server, false, QStringLiteral("limit_rate 100k;")}), qPrintable(slow.error()));
-        pointAt(slow);
-        Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+        QVERIFY(serve(slow, false, QStringLiteral("limit_rate 100k;")));
+        Updater updater(m_catalogue, environment());
         QVERIFY(updater.started());
         QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(partial).size() > 0, updater.errors().constData(), kLongWaitMs);
         // SIGKILL: no chance to tidy up.
@@ -376,11 +379,9 @@ void TestUpdaterJobsE2e::killedDuringDownloadKeepsOldData() {
 
     // The next check completes the update.
     NginxServer server;
-    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
-    pointAt(server);
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
-    QVERIFY(updater.started());
-    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kDone), updater.errors().constData(), kLongWaitMs);
+    QVERIFY(serve(server));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
     QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
     verifyNewData();
 }
@@ -409,12 +410,10 @@ void TestUpdaterJobsE2e::hostileArchiveIsRefused() {
     QVERIFY(runTool({QStringLiteral("sign"), m_work->filePath(QStringLiteral("maker.key")), archive}));
     const QStringList workBefore = entriesOf(m_work->path());
     NginxServer server;
-    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
-    pointAt(server);
+    QVERIFY(serve(server));
 
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
-    QVERIFY(updater.started());
-    QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kErrorBox), updater.errors().constData(), kLongWaitMs);
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kErrorBox));
     // Refused for what the archive holds: its signature is good.
     QVERIFY2(updater.said(reason), updater.errors().constData());
     QVERIFY2(!updater.said(kDone), updater.errors().constData());
@@ -460,14 +459,13 @@ void TestUpdaterJobsE2e::programDownload() {
     QVERIFY(QDir().mkpath(m_server + QStringLiteral("/gerenciador")));
     QVERIFY(writeFile(m_server + QStringLiteral("/gerenciador/versao.asp"), "OK"));
     NginxServer server;
-    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
-    pointAt(server);
+    QVERIFY(serve(server));
     if (!reportServerUp)
         kavrin::SettingsStore().writeString(atualiza::settings::kUpdateKey,
                                             atualiza::settings::kReportServerValue,
                                             QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
 
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment());
+    Updater updater(m_catalogue, environment());
     QVERIFY(updater.started());
     if (accepted && reportServerUp) {
         // The date of the next check is the job's last step.
@@ -538,10 +536,9 @@ void TestUpdaterJobsE2e::componentsRunSignedInstallers() {
             writeFile(installers + QStringLiteral("mdac_typ.exe"), "#!/bin/sh\necho forged >> marker.txt\n"));
     QVERIFY(QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))));
     NginxServer server;
-    QVERIFY2(server.start({m_server, false, {}}), qPrintable(server.error()));
-    pointAt(server);
+    QVERIFY(serve(server));
 
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment(), {});
+    Updater updater(m_catalogue, environment(), {});
     QVERIFY(updater.started());
     QVERIFY2(updater.finished(), updater.errors().constData());
     QCOMPARE(readFile(catalogue(QStringLiteral("marker.txt"))), ran);
@@ -557,7 +554,7 @@ void TestUpdaterJobsE2e::replacementPutsSignedProgramInPlace() {
                                         QString::fromLatin1(m_publicKey));
 
     // Without the catalogue's id: no quit request, the old program has ended already.
-    Updater updater(catalogue(QStringLiteral("atualiza.exe")), environment(), {QStringLiteral("2")});
+    Updater updater(m_catalogue, environment(), {QStringLiteral("2")});
     QVERIFY(updater.started());
     QVERIFY2(updater.finished(), updater.errors().constData());
     // The new program was started in the folder.

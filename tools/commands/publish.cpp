@@ -6,6 +6,7 @@
 // stamps before the files they announce.
 #include "atualiza/jobs/updatedecision.h"
 #include "atualiza/jobs/updatefiles.h"
+#include "common/platform.h"
 #include "common/signature.h"
 #include "common/updateinformation.h"
 #include "common/zipextract.h"
@@ -17,9 +18,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <system_error>
 
 namespace {
 
@@ -45,11 +44,11 @@ struct PublishError {
 
 // Replaces `to` by `from` in one step, so the server never serves a half-written file.
 void replaceFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(toPath(from), toPath(to), error);
-    if (error)
-        throw PublishError{QStringLiteral("cannot put \"%1\" in place: %2")
-                               .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(error.message()))};
+    if (kavrin::platform::renameReplacing(from, to))
+        return;
+    const QString reason = qt_error_string(); // the rename's own error, read before anything else
+    throw PublishError{
+        QStringLiteral("cannot put \"%1\" in place: %2").arg(QDir::toNativeSeparators(to), reason)};
 }
 
 QString stagedCopy(const QString& source, const QString& target) {
