@@ -14,6 +14,7 @@
 #include "kavrin/search/productsheet.h"
 #include "tests/sheet/sheetfixtures.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/recordingmessages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,19 +37,7 @@ namespace {
 
 constexpr int kLanguage = 3; // English
 
-struct Message {
-    UserMessages::Icon icon;
-    QString caption;
-    QString text;
-};
-
-class RecordingMessages : public UserMessages {
-public:
-    void show(Icon icon, const QString& caption, const QString& text) override {
-        shown.append({icon, caption, text});
-    }
-    QList<Message> shown;
-};
+using testsupport::RecordingMessages;
 
 QList<TFmConsCdFr*> liveSheets() {
     QList<TFmConsCdFr*> sheets;
