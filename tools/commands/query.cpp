@@ -1,13 +1,11 @@
 // kavrin-catalog query TABLE_FILE [--filter TEXT] [--sort FIELDS] [--fields F1,F2,...] [--count]:
 // the filtered, sorted view of a table as CSV, each value as the in-memory table reads it.
 #include "kavrin/data/loadtable.h"
-#include "kavrin/data/numberformat.h"
 #include "kavrin/data/table.h"
 #include "kavrin/data/viewcsv.h"
 #include "tools/command.h"
 
 #include <QFile>
-#include <QLocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -69,9 +67,8 @@ int runQuery(const QStringList& arguments) {
     if (file.isEmpty())
         return usageError(QStringLiteral("the table file is missing"), kUsage);
 
-    // Floats read with the decimal separator of the environment's locale (LC_ALL, LC_NUMERIC, LANG).
-    const QString point = QLocale::system().decimalPoint();
-    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+    // Floats read with the decimal separator of the environment's locale.
+    useLocaleDecimalSeparator();
     try {
         data::Table table;
         data::LoadTable(table, toPath(file));
