@@ -25,14 +25,11 @@ int main(int argc, char** argv) {
             chosen = &command;
     }
     std::unique_ptr<QCoreApplication> app;
-    if (chosen && chosen->createApplication) {
+    if (chosen && (chosen->needsGui || chosen->createApplication)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = chosen->createApplication(argc, argv);
-    } else if (chosen && chosen->needsGui) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = chosen->createApplication ? chosen->createApplication(argc, argv)
+                                        : std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

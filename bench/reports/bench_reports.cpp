@@ -9,7 +9,7 @@
 //   - BM_PreparedMemory: the resident memory the prepared report adds, run first so that no
 //     earlier list's freed memory is reused (counter "MB").
 // Run: build-*/bin/bench_reports   (the catalogue is generated into a temporary folder first)
-#include "kavrin/data/cataloguetables.h"
+#include "bench/support/benchsupport.h"
 #include "kavrin/data/loadtable.h"
 #include "kavrin/reports/gui/fmpreview.h"
 #include "kavrin/reports/gui/pageview.h"
@@ -17,14 +17,11 @@
 #include "kavrin/reports/pdfexport.h"
 #include "kavrin/reports/relaplica.h"
 #include "kavrin/reports/reportrun.h"
-#include "tests/support/democatalogue_fixture.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fstream>
-#include <stdexcept>
 
 namespace {
 
@@ -38,16 +35,8 @@ const char kFilter[] =
 constexpr int kLanguage = 2;
 
 struct Catalogue {
-    QTemporaryDir folder;
-    std::filesystem::path applications;
-
-    Catalogue() {
-        if (!folder.isValid())
-            throw std::runtime_error("no temporary folder");
-        const std::filesystem::path path = QFile::encodeName(folder.path()).toStdString();
-        testsupport::writeDemoTableFiles(path, demo::Scale::Full);
-        applications = path / std::string(data::tables::applications.fileName);
-    }
+    benchsupport::DemoCatalogueFolder folder;
+    std::filesystem::path applications = folder.path() / std::string(data::tables::applications.fileName);
 };
 
 std::unique_ptr<Catalogue> g_catalogue;
@@ -168,15 +157,6 @@ BENCHMARK(BM_Pdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    g_catalogue = std::make_unique<Catalogue>();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_catalogue.reset();
-    return 0;
+    return benchsupport::runWidgetBenchmarks(
+        argc, argv, [] { g_catalogue = std::make_unique<Catalogue>(); }, [] { g_catalogue.reset(); });
 }

@@ -9,23 +9,19 @@
 //     applications table loaded) and shown with its lists filled, in the catalogue mode and in
 //     the measures mode (the ranges found).
 // Run: build-*/bin/bench_reportsel   (the catalogue is generated into a temporary folder first)
-#include "kavrin/data/cataloguetables.h"
+#include "bench/support/benchsupport.h"
 #include "kavrin/reports/displaypainter.h"
 #include "kavrin/reports/gui/fmselaplica.h"
 #include "kavrin/reports/gui/resultsprintgui.h"
 #include "kavrin/reports/measuresselection.h"
 #include "kavrin/reports/relmedsep.h"
 #include "kavrin/reports/reportrun.h"
-#include "kavrin/search/gui/fmmenu.h"
-#include "tests/support/democatalogue_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <stdexcept>
 
 namespace {
 
@@ -33,7 +29,7 @@ using namespace kavrin;
 using namespace kavrin::reports;
 
 struct Screen {
-    QTemporaryDir folder;
+    benchsupport::DemoCatalogueFolder folder;
     data::CatalogueTables tables;
     std::unique_ptr<search::TFmMenu> menu;
     std::unique_ptr<ReportsContext> context;
@@ -42,15 +38,11 @@ struct Screen {
     int pages = 0;
 
     Screen() {
-        if (!folder.isValid())
-            throw std::runtime_error("no temporary folder");
-        const std::filesystem::path path = QFile::encodeName(folder.path()).toStdString();
-        testsupport::writeDemoTableFiles(path, demo::Scale::Full);
-        data::LoadTables(tables, path);
+        data::LoadTables(tables, folder.path());
         context = std::make_unique<ReportsContext>(
             ReportsContext{.tables = tables,
                            .languageNumber = [] { return 2; },
-                           .catalogueFolder = [this] { return folder.path(); },
+                           .catalogueFolder = [this] { return folder.qpath(); },
                            .marketClause = [this] { return menu->logic().MarketClause(); },
                            .reportIdle = [this] { return idle; },
                            .setReportIdle = [this](bool value) { idle = value; },
@@ -63,33 +55,15 @@ struct Screen {
                                    ++firstPagesPainted;
                                    pages = list.pageCount();
                                }});
-        menu = std::make_unique<search::TFmMenu>(search::SearchScreenContext{
-            .tables = tables,
-            .runSettings =
-                [] {
-                    return search::SearchScreenContext::RunSettings{
-                        .languageNumber = 2, .marketNumber = 0, .versionLabel = {}, .dataStamp = {}};
-                },
-            .settings = nullptr,
-            .createLanguageScreen = {},
-            .openReportSelection = {},
-            .printResults = [this] { PrintSearchResults(*menu, *context); },
-            .openTechnicalSheet = {}});
-        menu->show();
+        menu = benchsupport::makeSearchScreen(tables, 2, [this] { PrintSearchResults(*menu, *context); });
         QApplication::processEvents();
     }
 };
 
-std::unique_ptr<Screen> g_screen;
-
-Screen& screen() {
-    if (!g_screen)
-        g_screen = std::make_unique<Screen>();
-    return *g_screen;
-}
+benchsupport::Lazy<Screen> g_screen;
 
 void BM_MeasuresReportAllDiscs(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     data::Table& measures = s.tables.cdsRelMedida_RelMedSep;
     MeasuresSelection selection(measures, s.menu->logic().MarketClause());
     selection.FindRanges();
@@ -109,7 +83,7 @@ void BM_MeasuresReportAllDiscs(benchmark::State& state) {
 BENCHMARK(BM_MeasuresReportAllDiscs)->Unit(benchmark::kMillisecond);
 
 void BM_PrintVehicleSearch(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     s.menu->lblMenuVeiculoClick();
     auto* makers = s.menu->findChild<QComboBox*>(QStringLiteral("cbMontadora"));
     makers->setCurrentIndex(1);
@@ -126,7 +100,7 @@ void BM_PrintVehicleSearch(benchmark::State& state) {
 BENCHMARK(BM_PrintVehicleSearch)->Unit(benchmark::kMillisecond);
 
 void BM_SelectionDialogShown(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     const int mode = int(state.range(0));
     for (auto _ : state) {
         TFmSelAplica dialog(*s.context, s.menu.get());
@@ -141,14 +115,5 @@ BENCHMARK(BM_SelectionDialogShown)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_screen.reset();
-    return 0;
+    return benchsupport::runWidgetBenchmarks(argc, argv, {}, [] { g_screen.reset(); });
 }

@@ -7,18 +7,13 @@
 //   - BM_ScrollPage, BM_ScrollToEnd: one page down (and back) and a jump to the last line, each
 //     with its paint, over the full grid.
 // Run: build-*/bin/bench_searchgui   (the catalogue is generated into a temporary folder first)
-#include "kavrin/data/cataloguetables.h"
-#include "kavrin/search/gui/fmmenu.h"
+#include "bench/support/benchsupport.h"
 #include "kavrin/search/gui/resultsgrid.h"
-#include "tests/support/democatalogue_fixture.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <stdexcept>
 
 namespace {
 
@@ -26,55 +21,31 @@ using namespace kavrin;
 using namespace kavrin::search;
 
 struct Screen {
-    QTemporaryDir folder;
+    benchsupport::DemoCatalogueFolder folder;
     data::CatalogueTables tables;
     std::unique_ptr<TFmMenu> menu;
     QTableView* grid = nullptr;
 
     Screen() {
-        if (!folder.isValid())
-            throw std::runtime_error("no temporary folder");
-        const std::filesystem::path path = QFile::encodeName(folder.path()).toStdString();
-        testsupport::writeDemoTableFiles(path, demo::Scale::Full);
-        data::LoadTables(tables, path);
-        // Market number 0 checks the all entry: every market.
-        menu = std::make_unique<TFmMenu>(SearchScreenContext{
-            .tables = tables,
-            .runSettings =
-                [] {
-                    return SearchScreenContext::RunSettings{
-                        .languageNumber = 3, .marketNumber = 0, .versionLabel = {}, .dataStamp = {}};
-                },
-            .settings = nullptr,
-            .createLanguageScreen = {},
-            .openReportSelection = {},
-            .printResults = {},
-            .openTechnicalSheet = {}});
-        menu->show();
+        data::LoadTables(tables, folder.path());
+        menu = benchsupport::makeSearchScreen(tables, 3);
         QApplication::processEvents();
         grid = menu->findChild<QTableView*>(QStringLiteral("strgrdDados"));
     }
 };
 
-std::unique_ptr<Screen> g_screen;
-
-// Built on first use, freed before the application object.
-Screen& screen() {
-    if (!g_screen)
-        g_screen = std::make_unique<Screen>();
-    return *g_screen;
-}
+benchsupport::Lazy<Screen> g_screen;
 
 void paintGrid(QTableView* grid) {
     grid->viewport()->repaint();
 }
 
 void reportLines(benchmark::State& state) {
-    state.counters["lines"] = double(screen().menu->logic().lines().size());
+    state.counters["lines"] = double(g_screen->menu->logic().lines().size());
 }
 
 void BM_ShowEveryApplication(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     for (auto _ : state) {
         state.PauseTiming();
         s.menu->Image9Click(); // an empty grid and an empty code box
@@ -92,7 +63,7 @@ BENCHMARK(BM_ShowEveryApplication)->Unit(benchmark::kMillisecond);
 // The same right after the screen was built: the first search of a run reads every line's cells
 // from the table.
 void BM_ShowEveryApplicationFirstTime(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     for (auto _ : state) {
         state.PauseTiming();
         s.menu->FormCreate();
@@ -106,7 +77,7 @@ void BM_ShowEveryApplicationFirstTime(benchmark::State& state) {
 BENCHMARK(BM_ShowEveryApplicationFirstTime)->Unit(benchmark::kMillisecond);
 
 void BM_GridRefillOnly(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     s.menu->Image8Click();
     auto* model = static_cast<ResultsGridModel*>(s.grid->model());
     const auto& lines = s.menu->logic().lines();
@@ -121,7 +92,7 @@ void BM_GridRefillOnly(benchmark::State& state) {
 BENCHMARK(BM_GridRefillOnly)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollPage(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     s.menu->Image8Click();
     QScrollBar* bar = s.grid->verticalScrollBar();
     const int middle = bar->maximum() / 2;
@@ -138,7 +109,7 @@ void BM_ScrollPage(benchmark::State& state) {
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollToEnd(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     s.menu->Image8Click();
     for (auto _ : state) {
         s.grid->scrollToBottom();
@@ -153,14 +124,5 @@ BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_screen.reset();
-    return 0;
+    return benchsupport::runWidgetBenchmarks(argc, argv, {}, [] { g_screen.reset(); });
 }

@@ -6,19 +6,15 @@
 //     full paint with the drawing. Two lines of different parts (a disc and a drum) alternate.
 //   - BM_LookUpOnly: the technical table's load, filter and the sheet's content, without widgets.
 // Run: build-*/bin/bench_sheet   (the catalogue is generated into a temporary folder first)
-#include "kavrin/data/cataloguetables.h"
+#include "bench/support/benchsupport.h"
 #include "kavrin/search/gui/fmconscdfr.h"
-#include "kavrin/search/gui/fmmenu.h"
 #include "kavrin/search/gui/technicalsheets.h"
 #include "kavrin/search/productsheet.h"
-#include "tests/support/democatalogue_fixture.h"
 
 #include <QApplication>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
-#include <stdexcept>
 
 namespace {
 
@@ -28,8 +24,8 @@ using namespace kavrin::search;
 constexpr int kLanguage = 3;
 
 struct Screen {
-    QTemporaryDir folder;
-    std::filesystem::path path;
+    benchsupport::DemoCatalogueFolder folder;
+    const std::filesystem::path& path = folder.path();
     data::CatalogueTables tables;
     std::shared_ptr<TechnicalSheets> sheets;
     std::unique_ptr<TFmMenu> menu;
@@ -37,28 +33,12 @@ struct Screen {
     int rows[2] = {-1, -1}; // a disc line and a drum line
 
     Screen() {
-        if (!folder.isValid())
-            throw std::runtime_error("no temporary folder");
-        path = QFile::encodeName(folder.path()).toStdString();
-        testsupport::writeDemoTableFiles(path, demo::Scale::Full);
         data::LoadTables(tables, path);
         sheets = std::make_shared<TechnicalSheets>(TechnicalSheets::Context{
             .programFolder = [this] { return path; }, .languageNumber = [] { return kLanguage; }});
-        // Market number 0 checks the all entry: every market.
-        menu = std::make_unique<TFmMenu>(SearchScreenContext{
-            .tables = tables,
-            .runSettings =
-                [] {
-                    return SearchScreenContext::RunSettings{
-                        .languageNumber = kLanguage, .marketNumber = 0, .versionLabel = {}, .dataStamp = {}};
-                },
-            .settings = nullptr,
-            .createLanguageScreen = {},
-            .openReportSelection = {},
-            .printResults = {},
-            .openTechnicalSheet = [s = sheets](const QString& code) { s->Open(code); }});
+        menu = benchsupport::makeSearchScreen(tables, kLanguage, {},
+                                              [s = sheets](const QString& code) { s->Open(code); });
         sheets->setSearchScreen(menu.get());
-        menu->show();
         menu->Image8Click(); // the code search with an empty box: every application
         QApplication::processEvents();
         grid = menu->findChild<QTableView*>(QStringLiteral("strgrdDados"));
@@ -84,16 +64,10 @@ struct Screen {
     }
 };
 
-std::unique_ptr<Screen> g_screen;
-
-Screen& screen() {
-    if (!g_screen)
-        g_screen = std::make_unique<Screen>();
-    return *g_screen;
-}
+benchsupport::Lazy<Screen> g_screen;
 
 void BM_DoubleClickToShownSheet(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     int turn = 0;
     for (auto _ : state) {
         s.doubleClick(s.rows[turn]);
@@ -109,7 +83,7 @@ void BM_DoubleClickToShownSheet(benchmark::State& state) {
 BENCHMARK(BM_DoubleClickToShownSheet)->Unit(benchmark::kMillisecond);
 
 void BM_LookUpOnly(benchmark::State& state) {
-    Screen& s = screen();
+    Screen& s = *g_screen;
     const QString codes[2] = {QStringLiteral("900001"), QStringLiteral("900004")};
     int turn = 0;
     for (auto _ : state) {
@@ -127,14 +101,5 @@ BENCHMARK(BM_LookUpOnly)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_screen.reset();
-    return 0;
+    return benchsupport::runWidgetBenchmarks(argc, argv, {}, [] { g_screen.reset(); });
 }

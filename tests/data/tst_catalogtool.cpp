@@ -4,10 +4,10 @@
 #include "kavrin/data/catalogueschema.h"
 #include "kavrin/data/csvtable.h"
 #include "kavrin/data/tablefile.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,11 +17,7 @@ using namespace kavrin::data;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using kavrin::testsupport::ToolRun;
 
 QString name(const TableDef& def) {
     return QString::fromUtf8(def.fileName.data(), qsizetype(def.fileName.size()));
@@ -84,8 +80,7 @@ class TestCatalogTool : public QObject {
     QString m_tables;
     QString m_archive;
 
-    Run run(const QStringList& arguments, const QString& locale = QStringLiteral("C")) {
-        QProcess process;
+    ToolRun run(const QStringList& arguments, const QString& locale = QStringLiteral("C")) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& variable :
              {QStringLiteral("LC_ALL"), QStringLiteral("LC_NUMERIC"), QStringLiteral("LANG")})
@@ -98,15 +93,7 @@ class TestCatalogTool : public QObject {
             else
                 environment.insert(part.left(equals), part.mid(equals + 1));
         }
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments);
-        Run result;
-        if (!process.waitForFinished(60000))
-            return result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        return kavrin::testsupport::runCatalogTool(arguments, environment);
     }
 
     static void write(const QString& path, const QByteArray& bytes) {
@@ -136,7 +123,7 @@ private slots:
 
     // build, then dump of every table file gives its source back, byte for byte.
     void buildAndDumpRoundTrip() {
-        const Run built =
+        const ToolRun built =
             run({QStringLiteral("build"), m_sources, m_tables, QStringLiteral("--zip"), m_archive});
         QVERIFY2(built.exitCode == 0, built.err.constData());
         for (const TableDef* def : allTables()) {
@@ -146,7 +133,7 @@ private slots:
             QCOMPARE(quint32(quint8(bytes[0])) | quint32(quint8(bytes[1])) << 8 |
                          quint32(quint8(bytes[2])) << 16 | quint32(quint8(bytes[3])) << 24,
                      dataTag());
-            const Run dumped = run({QStringLiteral("dump"), table});
+            const ToolRun dumped = run({QStringLiteral("dump"), table});
             QCOMPARE(dumped.exitCode, 0);
             QCOMPARE(dumped.out, read(m_sources + QLatin1Char('/') + name(*def) + QStringLiteral(".csv")));
         }
@@ -223,7 +210,7 @@ private slots:
             QString::fromLatin1(QTest::currentDataTag()).startsWith(QStringLiteral("whole rows"));
         const QString table =
             m_tables + QLatin1Char('/') + name(markets ? tables::markets : tables::measures);
-        const Run result = run(QStringList({QStringLiteral("query"), table}) + arguments, locale);
+        const ToolRun result = run(QStringList({QStringLiteral("query"), table}) + arguments, locale);
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QCOMPARE(result.out, output);
     }
@@ -232,7 +219,8 @@ private slots:
     void pathsInAnyScript() {
         const QString folder = m_dir.filePath(QStringLiteral("Каталог-Ωμέγα-目录"));
         const QString archive = m_dir.filePath(QStringLiteral("каталог.zip"));
-        const Run built = run({QStringLiteral("build"), m_sources, folder, QStringLiteral("--zip"), archive});
+        const ToolRun built =
+            run({QStringLiteral("build"), m_sources, folder, QStringLiteral("--zip"), archive});
         QVERIFY2(built.exitCode == 0, built.err.constData());
         QCOMPARE(QString::fromUtf8(built.out),
                  QStringLiteral("built %1 table files in %2 and the archive %3\n")
@@ -244,13 +232,14 @@ private slots:
         QCOMPARE(zip_get_num_entries(zip, 0), zip_int64_t(allTables().size()));
         zip_close(zip);
 
-        const Run counted = run({QStringLiteral("query"), folder + QLatin1Char('/') + name(tables::measures),
-                                 QStringLiteral("--count")});
+        const ToolRun counted =
+            run({QStringLiteral("query"), folder + QLatin1Char('/') + name(tables::measures),
+                 QStringLiteral("--count")});
         QVERIFY2(counted.exitCode == 0, counted.err.constData());
         QCOMPARE(counted.out, QByteArray("12\n"));
 
         const QString missing = folder + QStringLiteral("/нет");
-        const Run failed = run({QStringLiteral("query"), missing});
+        const ToolRun failed = run({QStringLiteral("query"), missing});
         QCOMPARE(failed.exitCode, 1);
         QVERIFY2(QString::fromUtf8(failed.err)
                      .startsWith(QStringLiteral("kavrin-catalog: ") + missing + QLatin1Char(':')),
@@ -301,7 +290,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        const Run result = run(arguments);
+        const ToolRun result = run(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY(result.out.isEmpty());
         const QString err = QString::fromUtf8(result.err);
@@ -340,7 +329,7 @@ private slots:
         write(sources + QLatin1Char('/') + name(tables::vehicles) + QStringLiteral(".csv"),
               QByteArray::fromStdString(sampleCsv(tables::vehicles, 3)));
         write(sources + QLatin1Char('/') + file, content);
-        const Run result = run({QStringLiteral("build"), sources, output});
+        const ToolRun result = run({QStringLiteral("build"), sources, output});
         QCOMPARE(result.exitCode, 1);
         const QString err = QString::fromUtf8(result.err);
         QVERIFY2(err.contains(message), qPrintable(err));

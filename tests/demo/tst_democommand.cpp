@@ -1,33 +1,18 @@
 // kavrin-catalog demo end to end: arguments and exit statuses, the files it writes, and the
 // generated sources going through build, dump and query.
 #include "kavrin/data/catalogueschema.h"
+#include "tests/support/toolrun.h"
 #include "tools/demo/democatalogue.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runTool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
+using kavrin::testsupport::runCatalogTool;
+using kavrin::testsupport::ToolRun;
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -75,7 +60,7 @@ private slots:
             if (argument == QLatin1String("OUT"))
                 argument = dir.filePath(QStringLiteral("out"));
         }
-        const Run run = runTool(QStringList{QStringLiteral("demo")} + arguments);
+        const ToolRun run = runCatalogTool(QStringList{QStringLiteral("demo")} + arguments);
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0) {
             QVERIFY(run.err.isEmpty());
@@ -90,8 +75,8 @@ private slots:
     void writesTheGeneratorsBytes() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QCOMPARE(runTool({QStringLiteral("demo"), dir.path(), QStringLiteral("--seed"), QStringLiteral("42"),
-                          QStringLiteral("--scale"), QStringLiteral("small")})
+        QCOMPARE(runCatalogTool({QStringLiteral("demo"), dir.path(), QStringLiteral("--seed"),
+                                 QStringLiteral("42"), QStringLiteral("--scale"), QStringLiteral("small")})
                      .exitCode,
                  0);
         for (const kavrin::demo::DemoTable& table :
@@ -108,7 +93,7 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        const Run run = runTool({QStringLiteral("demo"), file + QStringLiteral("/sub")});
+        const ToolRun run = runCatalogTool({QStringLiteral("demo"), file + QStringLiteral("/sub")});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(run.err.contains("plain-file"));
@@ -122,16 +107,18 @@ private slots:
         const QString src = dir.filePath(QStringLiteral("src"));
         const QString out = dir.filePath(QStringLiteral("out"));
         const QString zip = dir.filePath(QStringLiteral("catalogue.zip"));
-        QCOMPARE(runTool({QStringLiteral("demo"), src, QStringLiteral("--scale"), QStringLiteral("small")})
-                     .exitCode,
-                 0);
-        const Run build = runTool({QStringLiteral("build"), src, out, QStringLiteral("--zip"), zip});
+        QCOMPARE(
+            runCatalogTool({QStringLiteral("demo"), src, QStringLiteral("--scale"), QStringLiteral("small")})
+                .exitCode,
+            0);
+        const ToolRun build =
+            runCatalogTool({QStringLiteral("build"), src, out, QStringLiteral("--zip"), zip});
         QVERIFY2(build.exitCode == 0, build.err.constData());
         QVERIFY(QFileInfo(zip).size() > 0);
         for (const kavrin::data::TableDef* table : kavrin::data::allTables()) {
             const QString tableFile = out + QLatin1Char('/') + QString::fromLatin1(table->fileName);
             QVERIFY2(QFileInfo::exists(tableFile), table->title.data());
-            const Run dump = runTool({QStringLiteral("dump"), tableFile});
+            const ToolRun dump = runCatalogTool({QStringLiteral("dump"), tableFile});
             QCOMPARE(dump.exitCode, 0);
             QVERIFY2(dump.out == readFile(csvPath(src, *table)), table->title.data());
         }
@@ -139,11 +126,11 @@ private slots:
         // The developed applications of Brazil, counted by the engine and in the source.
         const QString applications =
             out + QLatin1Char('/') + QString::fromLatin1(kavrin::data::tables::applications.fileName);
-        const Run query =
-            runTool({QStringLiteral("query"), applications, QStringLiteral("--filter"),
-                     QStringLiteral(" (CodMercado = 0  or CodMercado = 2) AND (DESENVOLVIDA = 1 OR "
-                                    "DESENVOLVIDA = 6) "),
-                     QStringLiteral("--count")});
+        const ToolRun query =
+            runCatalogTool({QStringLiteral("query"), applications, QStringLiteral("--filter"),
+                            QStringLiteral(" (CodMercado = 0  or CodMercado = 2) AND (DESENVOLVIDA = 1 OR "
+                                           "DESENVOLVIDA = 6) "),
+                            QStringLiteral("--count")});
         QVERIFY2(query.exitCode == 0, query.err.constData());
         int expected = 0;
         const auto generated =

@@ -1,26 +1,14 @@
 // kavrin-catalog text: arguments, output and exit statuses.
-#include <QProcess>
+#include "tests/support/toolrun.h"
+
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using kavrin::testsupport::ToolRun;
 
-Run runTool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"),
-                  QStringList{QStringLiteral("text")} + arguments);
-    Run run;
-    if (!process.waitForFinished(30000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+ToolRun runTool(const QStringList& arguments) {
+    return kavrin::testsupport::runCatalogTool(QStringList{QStringLiteral("text")} + arguments);
 }
 
 } // namespace
@@ -62,10 +50,10 @@ void TestTextCommand::singleText_data() {
 void TestTextCommand::singleText() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, out);
-    const Run run = runTool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, out);
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.outText(), out);
+    QCOMPARE(run.errText(), QString());
 }
 
 void TestTextCommand::wholeTable_data() {
@@ -85,10 +73,10 @@ void TestTextCommand::wholeTable() {
     QFETCH(QString, table);
     QFETCH(int, lines);
     QFETCH(QString, line);
-    const Run run = runTool({QStringLiteral("--table"), table});
+    const ToolRun run = runTool({QStringLiteral("--table"), table});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.endsWith(QLatin1Char('\n')));
-    const QStringList rows = run.out.chopped(1).split(QLatin1Char('\n'));
+    QVERIFY(run.outText().endsWith(QLatin1Char('\n')));
+    const QStringList rows = run.outText().chopped(1).split(QLatin1Char('\n'));
     QCOMPARE(rows.size(), lines);
     QVERIFY2(rows.contains(line), qPrintable(line));
     QVERIFY(rows.first().startsWith(QLatin1String("1\t")));
@@ -112,10 +100,10 @@ void TestTextCommand::badUsage_data() {
 
 void TestTextCommand::badUsage() {
     QFETCH(QStringList, arguments);
-    const Run run = runTool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.out, QString());
-    QVERIFY(run.err.startsWith(QLatin1String("kavrin-catalog: ")));
+    QCOMPARE(run.outText(), QString());
+    QVERIFY(run.errText().startsWith(QLatin1String("kavrin-catalog: ")));
 }
 
 QTEST_GUILESS_MAIN(TestTextCommand)

@@ -6,14 +6,15 @@
 #include "kavrin/i18n/texts.h"
 #include "kavrin/search/searchlogic.h"
 #include "searchfixtures.h"
+#include "tests/support/toolrun.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kavrin::search;
 namespace data = kavrin::data;
+namespace testsupport = kavrin::testsupport;
 
 namespace {
 
@@ -115,12 +116,8 @@ private:
     } m_sample;
     void findSample();
 
-    struct Run {
-        int exitCode = -1;
-        QStringList out;
-        QString err;
-    };
-    Run runTool(const QStringList& arguments, const QString& locale = QStringLiteral("C"));
+    static testsupport::ToolRun runTool(const QStringList& arguments,
+                                        const QString& locale = QStringLiteral("C"));
 };
 
 void TestSearchDemo::initTestCase() {
@@ -252,22 +249,9 @@ void TestSearchDemo::gridEqualsTheFilteredTable() {
     QCOMPARE(logic.CurrentRow(), 0);
 }
 
-TestSearchDemo::Run TestSearchDemo::runTool(const QStringList& arguments, const QString& locale) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"),
-                  QStringList{QStringLiteral("search")} + arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-    if (run.out.last().isEmpty())
-        run.out.removeLast();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+testsupport::ToolRun TestSearchDemo::runTool(const QStringList& arguments, const QString& locale) {
+    return testsupport::runCatalogTool(QStringList{QStringLiteral("search")} + arguments,
+                                       testsupport::environmentWithLocale(locale));
 }
 
 void TestSearchDemo::command_data() {
@@ -389,10 +373,11 @@ void TestSearchDemo::command() {
         else if (argument == QLatin1String("@original"))
             argument = m_originalNumber;
     }
-    const Run run = runTool(QStringList{m_dir.path() + QStringLiteral("/catalogue")} + arguments, locale);
-    QCOMPARE(run.err, QString());
+    const testsupport::ToolRun run =
+        runTool(QStringList{m_dir.path() + QStringLiteral("/catalogue")} + arguments, locale);
+    QCOMPARE(run.errText(), QString());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+    QCOMPARE(run.outLines().join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
 }
 
 void TestSearchDemo::commandErrors_data() {
@@ -465,12 +450,13 @@ void TestSearchDemo::commandErrors() {
         if (argument == QLatin1String("@maker0"))
             argument = m_makers.at(0);
     }
-    const Run run = runTool(full + arguments);
+    const testsupport::ToolRun run = runTool(full + arguments);
+    const QString err = run.errText();
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(run.out, QStringList());
-    QVERIFY2(run.err.startsWith(QLatin1String("kavrin-catalog: ")) && run.err.contains(message) &&
-                 run.err.count(QLatin1Char('\n')) == 1,
-             qPrintable(run.err));
+    QCOMPARE(run.outLines(), QStringList());
+    QVERIFY2(err.startsWith(QLatin1String("kavrin-catalog: ")) && err.contains(message) &&
+                 err.count(QLatin1Char('\n')) == 1,
+             qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestSearchDemo)

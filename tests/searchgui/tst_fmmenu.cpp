@@ -15,6 +15,7 @@
 #include "kavrin/search/gui/resultsgrid.h"
 #include "kavrin/search/searchlogic.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/recordingmessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,19 +51,7 @@ QString text(int index) {
     return GetTranslatedText(index, kLanguage);
 }
 
-struct Message {
-    UserMessages::Icon icon;
-    QString caption;
-    QString text;
-};
-
-class RecordingMessages : public UserMessages {
-public:
-    void show(Icon icon, const QString& caption, const QString& text) override {
-        shown.append({icon, caption, text});
-    }
-    QList<Message> shown;
-};
+using kavrin::testsupport::RecordingMessages;
 
 class RecordingStarter : public ProcessStarter {
 public:

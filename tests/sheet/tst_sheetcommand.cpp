@@ -7,9 +7,9 @@
 #include "kavrin/search/productsheet.h"
 #include "sheetfixtures.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -20,28 +20,11 @@ using namespace sheetfixtures;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QStringList out;
-    QString err;
-};
+using testsupport::ToolRun;
 
-Run runSheet(const QStringList& arguments, const QString& locale = QStringLiteral("C")) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"),
-                  QStringList{QStringLiteral("sheet")} + arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-    if (run.out.last().isEmpty())
-        run.out.removeLast();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+ToolRun runSheet(const QStringList& arguments, const QString& locale = QStringLiteral("C")) {
+    return testsupport::runCatalogTool(QStringList{QStringLiteral("sheet")} + arguments,
+                                       testsupport::environmentWithLocale(locale));
 }
 
 } // namespace
@@ -101,9 +84,9 @@ void TestSheetCommand::everyPartPrintsItsSheet() {
         if (kinds.contains(kind))
             continue;
         kinds.insert(kind);
-        const Run run = runSheet(QStringList{catalogue(), code} + options, locale);
-        QVERIFY2(run.exitCode == 0, qPrintable(code + QLatin1Char(' ') + run.err));
-        QCOMPARE(run.out, describe(*found.sheet));
+        const ToolRun run = runSheet(QStringList{catalogue(), code} + options, locale);
+        QVERIFY2(run.exitCode == 0, qPrintable(code + QLatin1Char(' ') + run.errText()));
+        QCOMPARE(run.outLines(), describe(*found.sheet));
         QVERIFY(run.err.isEmpty());
     }
     // The small demo has discs with and without hub and drums.
@@ -148,18 +131,20 @@ void TestSheetCommand::failures() {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^@$")), catalogue());
-    const Run run = runSheet(arguments);
+    const ToolRun run = runSheet(arguments);
+    const QString err = run.errText();
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.startsWith(QLatin1String("kavrin-catalog: ")) && run.err.contains(message) &&
-                 run.err.count(QLatin1Char('\n')) == 1 && run.err.endsWith(QLatin1Char('\n')),
-             qPrintable(run.err));
+    QVERIFY(run.outLines().isEmpty());
+    QVERIFY2(err.startsWith(QLatin1String("kavrin-catalog: ")) && err.contains(message) &&
+                 err.count(QLatin1Char('\n')) == 1 && err.endsWith(QLatin1Char('\n')),
+             qPrintable(err));
 }
 
 void TestSheetCommand::help() {
-    const Run run = runSheet({QStringLiteral("--help")});
+    const ToolRun run = runSheet({QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.first().startsWith(QLatin1String("usage: kavrin-catalog sheet CATALOGUE_DIR CODE")));
+    QVERIFY(
+        run.outLines().first().startsWith(QLatin1String("usage: kavrin-catalog sheet CATALOGUE_DIR CODE")));
 }
 
 QTEST_GUILESS_MAIN(TestSheetCommand)

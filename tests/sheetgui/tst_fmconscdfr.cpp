@@ -14,6 +14,8 @@
 #include "kavrin/search/productsheet.h"
 #include "tests/sheet/sheetfixtures.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/recordingmessages.h"
+#include "tests/support/toolrun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +24,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -36,19 +37,7 @@ namespace {
 
 constexpr int kLanguage = 3; // English
 
-struct Message {
-    UserMessages::Icon icon;
-    QString caption;
-    QString text;
-};
-
-class RecordingMessages : public UserMessages {
-public:
-    void show(Icon icon, const QString& caption, const QString& text) override {
-        shown.append({icon, caption, text});
-    }
-    QList<Message> shown;
-};
+using testsupport::RecordingMessages;
 
 QList<TFmConsCdFr*> liveSheets() {
     QList<TFmConsCdFr*> sheets;
@@ -492,16 +481,12 @@ void TestFmConsCdFr::drawingIsSharpAtAnyPixelDensity() {
 
 void TestFmConsCdFr::commandRendersTheSameWindow() {
     const QString image = m_dir.filePath(QStringLiteral("sheet.png"));
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"),
-                  {QStringLiteral("sheet"), m_handFolder, QStringLiteral("950002"),
-                   QStringLiteral("--language"), QString::number(kLanguage), QStringLiteral("--png"), image});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(process.readAllStandardOutput().startsWith("code\tHP0002\n"));
+    const testsupport::ToolRun run = testsupport::runCatalogTool(
+        {QStringLiteral("sheet"), m_handFolder, QStringLiteral("950002"), QStringLiteral("--language"),
+         QString::number(kLanguage), QStringLiteral("--png"), image},
+        testsupport::environmentWithLocale(QStringLiteral("C")));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith("code\tHP0002\n"));
     const QImage rendered(image);
     QCOMPARE(rendered.size(), QSize(806, 622));
 

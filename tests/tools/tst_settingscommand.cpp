@@ -1,22 +1,12 @@
 // kavrin-catalog settings: the catalogue's settings store from the command line.
 #include "common/settingsstore.h"
+#include "tests/support/toolrun.h"
 
-#include <QProcess>
 #include <QTest>
 
 namespace {
-struct Result {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-Result tool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"),
-                  QStringList{QStringLiteral("settings")} + arguments);
-    process.waitForFinished();
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+kavrin::testsupport::ToolRun tool(const QStringList& arguments) {
+    return kavrin::testsupport::runCatalogTool(QStringList{QStringLiteral("settings")} + arguments);
 }
 } // namespace
 
@@ -71,7 +61,7 @@ private slots:
     void errors() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
-        const Result result = tool(arguments);
+        const kavrin::testsupport::ToolRun result = tool(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY(result.out.isEmpty());
         QCOMPARE(result.err.count('\n'), 1);

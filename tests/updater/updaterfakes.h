@@ -2,6 +2,7 @@
 
 #include "atualiza/core/updatejob.h"
 #include "common/gui/usermessages.h"
+#include "tests/support/recordingmessages.h"
 
 #include <QApplication>
 #include <QList>
@@ -10,19 +11,7 @@
 #include <QWidget>
 #include <functional>
 
-// Records the message boxes the updater would show.
-class RecordingMessages : public kavrin::UserMessages {
-public:
-    struct Message {
-        Icon icon;
-        QString caption;
-        QString text;
-    };
-    void show(Icon icon, const QString& caption, const QString& text) override {
-        shown.append({icon, caption, text});
-    }
-    QList<Message> shown;
-};
+using RecordingMessages = kavrin::testsupport::RecordingMessages;
 
 // Installs itself as the process-wide message seam for its lifetime.
 class ScopedMessages : public RecordingMessages {

@@ -20,10 +20,12 @@
 #include "kavrin/data/pathtext.h"
 #include "kavrin/data/table.h"
 #include "kavrin/data/tablefile.h"
+#include "kavrin/data/viewcsv.h"
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -140,37 +142,13 @@ std::string answer(const fs::path& file, const std::string& filter, const std::s
         table.setFilter(filter);
         table.setFiltered(true);
     }
-    std::vector<int> columns;
+    std::optional<std::vector<std::string>> names;
     if (!fields.empty()) {
-        for (const std::string& name : split(fields, ',')) {
-            const std::string field = trimmed(name);
-            if (field.empty())
-                continue;
-            const int index = table.fieldIndex(field);
-            if (index < 0)
-                throw data::Error("unknown field '" + field + "'");
-            columns.push_back(index);
-        }
-    } else {
-        for (int i = 0; i < table.fieldCount(); ++i)
-            columns.push_back(i);
+        names.emplace();
+        for (const std::string& name : split(fields, ','))
+            names->push_back(trimmed(name));
     }
-    std::string out;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        data::appendCsvCell(out, table.fieldInfo(columns[i]).name);
-    }
-    out += '\n';
-    for (table.first(); !table.eof(); table.next()) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            data::appendCsvCell(out, table.field(columns[i]).asText());
-        }
-        out += '\n';
-    }
-    return out;
+    return data::viewAsCsv(table, data::viewColumns(table, names));
 }
 
 int runQueries(const fs::path& folder, const fs::path& queries, const fs::path& answers) {

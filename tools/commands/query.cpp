@@ -1,16 +1,15 @@
 // kavrin-catalog query TABLE_FILE [--filter TEXT] [--sort FIELDS] [--fields F1,F2,...] [--count]:
 // the filtered, sorted view of a table as CSV, each value as the in-memory table reads it.
-#include "kavrin/data/csvtable.h"
 #include "kavrin/data/loadtable.h"
-#include "kavrin/data/numberformat.h"
 #include "kavrin/data/table.h"
+#include "kavrin/data/viewcsv.h"
 #include "tools/command.h"
 
 #include <QFile>
-#include <QLocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -68,9 +67,8 @@ int runQuery(const QStringList& arguments) {
     if (file.isEmpty())
         return usageError(QStringLiteral("the table file is missing"), kUsage);
 
-    // Floats read with the decimal separator of the environment's locale (LC_ALL, LC_NUMERIC, LANG).
-    const QString point = QLocale::system().decimalPoint();
-    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+    // Floats read with the decimal separator of the environment's locale.
+    useLocaleDecimalSeparator();
     try {
         data::Table table;
         data::LoadTable(table, toPath(file));
@@ -83,36 +81,13 @@ int runQuery(const QStringList& arguments) {
             std::printf("%d\n", table.count());
             return Success;
         }
-        std::vector<int> columns;
+        std::optional<std::vector<std::string>> names;
         if (hasFields) {
-            for (const QString& name : fields.split(QLatin1Char(','))) {
-                const QString trimmed = name.trimmed();
-                if (trimmed.isEmpty())
-                    continue;
-                const int index = table.fieldIndex(trimmed.toStdString());
-                if (index < 0)
-                    return fail(BadData, QStringLiteral("unknown field '%1'").arg(trimmed));
-                columns.push_back(index);
-            }
-        } else {
-            for (int i = 0; i < table.fieldCount(); ++i)
-                columns.push_back(i);
+            names.emplace();
+            for (const QString& name : fields.split(QLatin1Char(',')))
+                names->push_back(name.trimmed().toStdString());
         }
-        std::string out;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            data::appendCsvCell(out, table.fieldInfo(columns[i]).name);
-        }
-        out += '\n';
-        for (table.first(); !table.eof(); table.next()) {
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (i > 0)
-                    out += ',';
-                data::appendCsvCell(out, table.field(columns[i]).asText());
-            }
-            out += '\n';
-        }
+        const std::string out = data::viewAsCsv(table, data::viewColumns(table, names));
         if (!writeStandardOutput(out))
             return fail(BadData, QStringLiteral("cannot write to the standard output"));
     } catch (const std::exception& e) {

@@ -1,14 +1,12 @@
 // kavrin-catalog search CATALOGUE_DIR --kind KIND [inputs]: runs one search of the search screen
 // over the tables of a catalogue folder and prints the filter text and the results grid's lines.
 #include "kavrin/data/cataloguetables.h"
-#include "kavrin/data/numberformat.h"
 #include "kavrin/i18n/texts.h"
 #include "kavrin/search/searchlogic.h"
 #include "tools/command.h"
 #include "tools/commands/searchcommand.h"
 
 #include <QFile>
-#include <QLocale>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -123,43 +121,23 @@ int runSearchOptions(const QStringList& arguments, const SearchDone& done) {
         std::fputs(kHelp, stdout);
         return Success;
     }
-    QString folder;
-    std::map<QString, QString> values;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        QString option = argument;
-        std::optional<QString> value;
-        if (argument.startsWith(QLatin1String("--"))) {
-            const qsizetype equals = argument.indexOf(QLatin1Char('='));
-            if (equals > 0) {
-                option = argument.left(equals);
-                value = argument.mid(equals + 1);
-            }
-        }
-        if (isValueOption(option)) {
-            if (!value) {
-                if (i + 1 >= arguments.size())
-                    return usageError(QStringLiteral("%1 needs a value").arg(option));
-                value = arguments[++i];
-            }
-            if (values.count(option))
-                return usageError(QStringLiteral("%1 is given twice").arg(option));
-            values[option] = *value;
-        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return usageError(QStringLiteral("unknown option '%1'").arg(argument));
-        } else if (!folder.isEmpty()) {
-            return usageError(QStringLiteral("one catalogue folder only, not also '%1'").arg(argument));
-        } else if (argument.isEmpty()) {
-            return usageError(QStringLiteral("the catalogue folder name is empty"));
-        } else {
-            folder = argument;
-        }
-    }
-    if (folder.isEmpty())
+    ParsedArguments parsed;
+    const auto checkFolder = [](const QString& word, const QStringList& before) -> std::optional<QString> {
+        if (!before.isEmpty())
+            return QStringLiteral("one catalogue folder only, not also '%1'").arg(word);
+        if (word.isEmpty())
+            return QStringLiteral("the catalogue folder name is empty");
+        return std::nullopt;
+    };
+    if (const auto fault = parseArguments(arguments, isValueOption, parsed, checkFolder))
+        return usageError(*fault);
+    if (parsed.positional.isEmpty())
         return usageError(QStringLiteral("the catalogue folder is missing"));
-    if (!values.count(QStringLiteral("--kind")))
+    const QString folder = parsed.positional.first();
+    const std::map<QString, QString>& values = parsed.values;
+    if (!parsed.has("--kind"))
         return usageError(QStringLiteral("--kind is missing"));
-    const QString kindName = values[QStringLiteral("--kind")];
+    const QString kindName = parsed.value("--kind");
     const auto kindEntry = kindOptions().find(kindName);
     if (kindEntry == kindOptions().end())
         return usageError(
@@ -170,37 +148,17 @@ int runSearchOptions(const QStringList& arguments, const SearchDone& done) {
             option != QLatin1String("--language") && !kindEntry->second.contains(option))
             return usageError(QStringLiteral("%1 does not apply to the %2 search").arg(option, kindName));
     }
-    const auto has = [&](const char* option) { return values.count(QLatin1String(option)) > 0; };
-    const auto get = [&](const char* option) { return values[QLatin1String(option)]; };
+    const auto has = [&](const char* option) { return parsed.has(option); };
+    const auto get = [&](const char* option) { return parsed.value(option); };
 
     int language = 2;
-    if (has("--language")) {
-        bool ok = false;
-        language = get("--language").toInt(&ok);
-        if (!ok || !kavrin::i18n::tableForLanguage(language))
-            return usageError(QStringLiteral("the language number must be one of 1 to 12, not '%1'")
-                                  .arg(get("--language")));
-    }
+    if (const auto fault = readLanguageOption(parsed, language))
+        return usageError(*fault);
 
     // The market positions to check, applied one by one as a user would.
     QList<int> markets{0};
-    if (has("--markets")) {
-        const QString text = get("--markets").trimmed();
-        markets.clear();
-        if (text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
-            markets << 0;
-        } else if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0) {
-            for (const QString& part : text.split(QLatin1Char(','))) {
-                bool ok = false;
-                const int position = part.trimmed().toInt(&ok);
-                if (!ok || position < 0 || position >= search::SearchLogic::kMarketPositions)
-                    return usageError(
-                        QStringLiteral("--markets takes all, none or positions from 0 to 4, not '%1'")
-                            .arg(text));
-                markets << position;
-            }
-        }
-    }
+    if (const auto fault = readMarketsOption(parsed, markets))
+        return usageError(*fault);
 
     search::SearchInputs inputs;
     search::SearchKind kind = search::SearchKind::Clear;
@@ -269,9 +227,8 @@ int runSearchOptions(const QStringList& arguments, const SearchDone& done) {
         }
     }
 
-    // Measure boxes read numbers in the user's notation (LC_ALL, LC_NUMERIC, LANG).
-    const QString point = QLocale::system().decimalPoint();
-    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+    // Measure boxes read numbers in the user's notation.
+    useLocaleDecimalSeparator();
     try {
         data::CatalogueTables tables;
         data::LoadTables(tables, toPath(folder));

@@ -2,8 +2,6 @@
 // part as tab-separated lines, and optionally the real sheet window rendered to an image.
 #include "kavrin/assets/assets.h"
 #include "kavrin/data/catalogueschema.h"
-#include "kavrin/data/numberformat.h"
-#include "kavrin/i18n/texts.h"
 #include "kavrin/search/gui/fmconscdfr.h"
 #include "kavrin/search/productsheet.h"
 #include "tools/command.h"
@@ -11,7 +9,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
-#include <QLocale>
 #include <QPixmap>
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +44,7 @@ Exit status: 0 done, 1 no row for the code or the table cannot be read (a one-li
 )";
 
 int usage(const QString& message) {
-    return fail(BadUsage, message + QStringLiteral(" (usage: kavrin-catalog %1)").arg(QLatin1String(kUsage)));
+    return usageError(message, kUsage);
 }
 
 // The screens' font: the bundled family stands in when the system lacks it.
@@ -73,36 +70,15 @@ int runSheet(const QStringList& arguments) {
         std::fputs(kHelp, stdout);
         return Success;
     }
-    QStringList positional;
-    std::optional<QString> languageText;
-    std::optional<QString> png;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        QString option = argument;
-        std::optional<QString> value;
-        if (argument.startsWith(QLatin1String("--"))) {
-            const qsizetype equals = argument.indexOf(QLatin1Char('='));
-            if (equals > 0) {
-                option = argument.left(equals);
-                value = argument.mid(equals + 1);
-            }
-        }
-        if (option == QLatin1String("--language") || option == QLatin1String("--png")) {
-            if (!value) {
-                if (i + 1 >= arguments.size())
-                    return usage(QStringLiteral("%1 needs a value").arg(option));
-                value = arguments[++i];
-            }
-            std::optional<QString>& target = option == QLatin1String("--png") ? png : languageText;
-            if (target)
-                return usage(QStringLiteral("%1 is given twice").arg(option));
-            target = *value;
-        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return usage(QStringLiteral("unknown option '%1'").arg(argument));
-        } else {
-            positional << argument;
-        }
-    }
+    ParsedArguments parsed;
+    if (const auto fault = parseArguments(
+            arguments,
+            [](const QString& option) {
+                return option == QLatin1String("--language") || option == QLatin1String("--png");
+            },
+            parsed))
+        return usage(*fault);
+    const QStringList& positional = parsed.positional;
     if (positional.size() < 2)
         return usage(positional.isEmpty() ? QStringLiteral("the catalogue folder and the code are missing")
                                           : QStringLiteral("the code is missing"));
@@ -124,18 +100,14 @@ int runSheet(const QStringList& arguments) {
                                     "900123), not '%1'")
                          .arg(positional[1]));
     int language = 2;
-    if (languageText) {
-        bool ok = false;
-        language = languageText->toInt(&ok);
-        if (!ok || !kavrin::i18n::tableForLanguage(language))
-            return usage(
-                QStringLiteral("the language number must be one of 1 to 12, not '%1'").arg(*languageText));
-    }
-    if (png && png->isEmpty())
+    if (const auto fault = readLanguageOption(parsed, language))
+        return usage(*fault);
+    const bool renders = parsed.has("--png");
+    const QString png = parsed.value("--png");
+    if (renders && png.isEmpty())
         return usage(QStringLiteral("the image file name is empty"));
 
-    const QString point = QLocale::system().decimalPoint();
-    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+    useLocaleDecimalSeparator();
     const search::SheetLookupResult found = search::LookUpProductSheet(toPath(folder), code, language);
     switch (found.outcome) {
     case search::SheetLookup::Found:
@@ -151,8 +123,8 @@ int runSheet(const QStringList& arguments) {
     }
     const search::ProductSheet& sheet = *found.sheet;
 
-    if (png && !renderSheet(sheet, language, *png))
-        return fail(BadData, QStringLiteral("cannot write the image '%1'").arg(*png));
+    if (renders && !renderSheet(sheet, language, png))
+        return fail(BadData, QStringLiteral("cannot write the image '%1'").arg(png));
 
     QString out;
     const auto line = [&out](std::initializer_list<QString> cells) {
