@@ -70,7 +70,7 @@ int runCatalogue(const QStringList& arguments) {
     if (!report::parseLanguageAndMarkets(values, language, markets, error))
         return usage(error);
 
-    report::useLocaleSeparator();
+    useLocaleDecimalSeparator();
     try {
         const std::filesystem::path folder = toPath(folderArgument);
         data::CatalogueTables tables;

@@ -4,7 +4,6 @@
 #include "tools/commands/reportkinds.h"
 
 #include "kavrin/data/cataloguetables.h"
-#include "kavrin/data/numberformat.h"
 #include "kavrin/i18n/texts.h"
 #include "kavrin/reports/measuresselection.h"
 #include "kavrin/reports/pdfexport.h"
@@ -17,7 +16,6 @@
 #include "tools/command.h"
 #include "tools/commands/searchcommand.h"
 
-#include <QLocale>
 #include <exception>
 #include <map>
 #include <optional>
@@ -51,23 +49,6 @@ using report::Options;
 using report::usage;
 using report::writeLine;
 using report::writeReport;
-
-std::optional<QList<int>> parseMarkets(const QString& value) {
-    const QString text = value.trimmed();
-    if (text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
-        return QList<int>{0};
-    if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
-        return QList<int>{};
-    QList<int> markets;
-    for (const QString& part : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const int position = part.trimmed().toInt(&ok);
-        if (!ok || position < 0 || position >= search::SearchLogic::kMarketPositions)
-            return std::nullopt;
-        markets << position;
-    }
-    return markets;
-}
 
 // Takes "--name value" and "--name=value" of the named options out of the arguments.
 bool takeOptions(QStringList& arguments, const QStringList& names, Options& values, QString& error) {
@@ -132,31 +113,15 @@ bool parseFolderArguments(const QStringList& arguments, const QStringList& names
 }
 
 bool parseLanguageAndMarkets(const Options& values, int& language, QList<int>& markets, QString& error) {
+    const ParsedArguments parsed{{}, values};
     language = 2;
-    if (const auto found = values.find(QStringLiteral("--language")); found != values.end()) {
-        bool ok = false;
-        language = found->second.toInt(&ok);
-        if (!ok || !i18n::tableForLanguage(language)) {
-            error = QStringLiteral("the language number must be one of 1 to 12, not '%1'").arg(found->second);
-            return false;
-        }
-    }
     markets = {0};
-    if (const auto found = values.find(QStringLiteral("--markets")); found != values.end()) {
-        const std::optional<QList<int>> parsed = parseMarkets(found->second);
-        if (!parsed) {
-            error = QStringLiteral("--markets takes all, none or positions from 0 to 4, not '%1'")
-                        .arg(found->second);
-            return false;
-        }
-        markets = *parsed;
-    }
-    return true;
-}
-
-void useLocaleSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+    std::optional<QString> fault = readLanguageOption(parsed, language);
+    if (!fault)
+        fault = readMarketsOption(parsed, markets);
+    if (fault)
+        error = *fault;
+    return !fault;
 }
 
 bool writeLine(const QString& name, const QString& value) {
@@ -217,7 +182,7 @@ int runMeasuresReport(const QStringList& arguments) {
     if (!report::parseLanguageAndMarkets(values, language, markets, error))
         return usage(error);
 
-    report::useLocaleSeparator();
+    useLocaleDecimalSeparator();
     try {
         data::CatalogueTables tables;
         data::LoadTables(tables, toPath(folder));

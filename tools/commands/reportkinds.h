@@ -38,9 +38,6 @@ bool parseFolderArguments(const QStringList& arguments, const QStringList& names
 // --language (default 2) and --markets (default all, as positions); false with the usage message.
 bool parseLanguageAndMarkets(const Options& values, int& language, QList<int>& markets, QString& error);
 
-// The data's decimal separator is the system locale's, as in the screens.
-void useLocaleSeparator();
-
 // Prints "name<TAB>value" on a line; false on failure.
 bool writeLine(const QString& name, const QString& value);
 
