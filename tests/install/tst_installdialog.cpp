@@ -111,7 +111,7 @@ private slots:
         QTest::mouseClick(run.find<QPushButton>("btnOk"), Qt::LeftButton);
         QCOMPARE(run.dialog->result(), int(QDialog::Accepted));
         QCOMPARE(run.find<QProgressBar>("pbBarra")->value(), 10);
-        QVERIFY(run.messages.texts.isEmpty());
+        QVERIFY(run.messages.texts().isEmpty());
         QCOMPARE(readAll(folders.installedProgram), kOldProgram);
         QCOMPARE(Folders::recordedFolder(), std::optional<QString>(folders.catalogue + QLatin1Char('/')));
         QVERIFY(QFileInfo::exists(
@@ -141,9 +141,9 @@ private slots:
         QTest::mouseClick(run.find<QPushButton>("btnOk"), Qt::LeftButton);
         QVERIFY(run.dialog->isVisible());
         QCOMPARE(run.find<QProgressBar>("pbBarra")->value(), 0);
-        QCOMPARE(run.messages.captions, QStringList(QStringLiteral("Kavrin")));
-        QVERIFY2(run.messages.texts.first().contains(QStringLiteral("could not be copied")),
-                 qPrintable(run.messages.texts.first()));
+        QCOMPARE(run.messages.captions(), QStringList(QStringLiteral("Kavrin")));
+        QVERIFY2(run.messages.texts().first().contains(QStringLiteral("could not be copied")),
+                 qPrintable(run.messages.texts().first()));
         QVERIFY(run.starter.starts.isEmpty());
         QVERIFY(run.find<QPushButton>("btnOk")->isEnabled());
     }
@@ -154,8 +154,8 @@ private slots:
         RunningProgramLock running(folders.installedProgram);
         Dialog run(folders.download);
         QCOMPARE(run.dialog->installationMode(), StartupForms::HandedOver);
-        QCOMPARE(run.messages.captions, QStringList(QStringLiteral("Kavrin")));
-        QVERIFY(run.messages.texts.first().contains(QStringLiteral("is running")));
+        QCOMPARE(run.messages.captions(), QStringList(QStringLiteral("Kavrin")));
+        QVERIFY(run.messages.texts().first().contains(QStringLiteral("is running")));
         QCOMPARE(readAll(folders.installedProgram), kOldProgram);
         QVERIFY(run.starter.starts.isEmpty());
     }

@@ -134,7 +134,7 @@ private slots:
     }
 
     void init() {
-        m_messages.texts.clear();
+        m_messages.shown.clear();
         kavrin::SettingsStore store;
         store.writeInteger(settings::kLanguageKey, settings::kLanguageValue, 2);
         store.writeInteger(settings::kMarketKey, settings::kMarketValue, 2);
@@ -166,7 +166,7 @@ private slots:
             QCOMPARE(form.marketNumber(), 2);
             QVERIFY(form.searchScreen());
             QVERIFY(!form.languageScreen());
-            QVERIFY(m_messages.texts.isEmpty());
+            QVERIFY(m_messages.texts().isEmpty());
 
             const QDir desktop(kavrin::platform::desktopFolder());
             QVERIFY(!desktop.exists(QStringLiteral("kavrin.exe")));
@@ -207,7 +207,7 @@ private slots:
         QVERIFY(applications.count() > 0);
         QVERIFY2(QString::fromStdString(applications.fileName()).contains(name),
                  applications.fileName().c_str());
-        QVERIFY(m_messages.texts.isEmpty());
+        QVERIFY(m_messages.texts().isEmpty());
     }
 
     void languageOrMarketNotChosenOpensTheLanguageScreen_data() {

@@ -191,10 +191,10 @@ private slots:
             QVERIFY(run.starter.starts.isEmpty());
         }
         if (outcome == Outcome::LowResolution) {
-            QCOMPARE(run.messages.texts, QStringList{kavrin::startupmessages::lowResolutionText()});
-            QCOMPARE(run.messages.captions, QStringList{QStringLiteral("Kavrin")});
+            QCOMPARE(run.messages.texts(), QStringList{kavrin::startupmessages::lowResolutionText()});
+            QCOMPARE(run.messages.captions(), QStringList{QStringLiteral("Kavrin")});
         } else {
-            QVERIFY(run.messages.texts.isEmpty());
+            QVERIFY(run.messages.texts().isEmpty());
         }
     }
 
@@ -263,14 +263,14 @@ private slots:
         QCOMPARE(run.forms.calls.join(QLatin1Char(' ')), formCalls);
         QCOMPARE(!QFile::exists(desktopCopyOf(QStringLiteral("kavrin.exe"))), desktopCopyRemoved);
         if (message.isEmpty()) {
-            QVERIFY(run.messages.texts.isEmpty());
+            QVERIFY(run.messages.texts().isEmpty());
         } else {
-            QCOMPARE(run.messages.texts,
+            QCOMPARE(run.messages.texts(),
                      QStringList{QStringLiteral(
                                      "Error %1 in catalogue execution. Please, donwload catalogue again in "
                                      "http://www.kavrin.example")
                                      .arg(message)});
-            QCOMPARE(run.messages.captions, QStringList{QStringLiteral("Kavrin")});
+            QCOMPARE(run.messages.captions(), QStringList{QStringLiteral("Kavrin")});
         }
         QFile::remove(desktopCopyOf(QStringLiteral("kavrin.exe")));
     }
@@ -306,9 +306,9 @@ private slots:
             run.run({QStringLiteral("upadate_file"), QStringLiteral("cat.zip"), QStringLiteral("info.inf")}),
             Outcome::PackerFailed);
         QVERIFY(!QFile::exists(run.path(QStringLiteral("temp0a0.exe"))));
-        QCOMPARE(run.messages.texts.size(), 1);
-        QVERIFY2(run.messages.texts[0].contains(QStringLiteral("temp0a0.exe")),
-                 qPrintable(run.messages.texts[0]));
+        QCOMPARE(run.messages.texts().size(), 1);
+        QVERIFY2(run.messages.texts()[0].contains(QStringLiteral("temp0a0.exe")),
+                 qPrintable(run.messages.texts()[0]));
         QCOMPARE(run.starter.starts.size(), 1);
     }
 
@@ -355,8 +355,8 @@ private slots:
         QCOMPARE(run.run(arguments), Outcome::PackerFailed);
         QCOMPARE(QDir(run.dir.path()).entryList(QDir::Files), before);
         QVERIFY(run.starter.starts.isEmpty());
-        QCOMPARE(run.messages.texts.size(), 1);
-        QVERIFY2(run.messages.texts[0].contains(named), qPrintable(run.messages.texts[0]));
+        QCOMPARE(run.messages.texts().size(), 1);
+        QVERIFY2(run.messages.texts()[0].contains(named), qPrintable(run.messages.texts()[0]));
     }
 
     void fontCheckWritesRegistersAndSubstitutes() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/gui/usermessages.h"
 #include "common/processstarter.h"
+#include "tests/support/recordingmessages.h"
 
 #include <QList>
 #include <QString>
@@ -31,13 +31,4 @@ public:
     QList<Start> starts;
 };
 
-// Records the message boxes a test would have shown.
-class RecordingMessages : public kavrin::UserMessages {
-public:
-    void show(Icon, const QString& caption, const QString& text) override {
-        captions.append(caption);
-        texts.append(text);
-    }
-    QStringList captions;
-    QStringList texts;
-};
+using kavrin::testsupport::RecordingMessages;

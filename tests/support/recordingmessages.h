@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kavrin::testsupport {
 
@@ -19,6 +20,19 @@ public:
         shown.append({icon, caption, text});
     }
     QList<Message> shown;
+
+    QStringList captions() const {
+        QStringList all;
+        for (const Message& message : shown)
+            all << message.caption;
+        return all;
+    }
+    QStringList texts() const {
+        QStringList all;
+        for (const Message& message : shown)
+            all << message.text;
+        return all;
+    }
 };
 
 } // namespace kavrin::testsupport
