@@ -3,6 +3,7 @@
 // new download replaces the installed copy, unless that copy is running.
 #include "installfixture.h"
 #include "packedprogram.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -10,27 +11,15 @@
 #include <QTest>
 
 using namespace installtest;
+using kavrin::testsupport::runProgram;
+using kavrin::testsupport::ToolRun;
 
 namespace {
 
 const QString kTool = QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog");
 
-struct ToolRun {
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
-
 ToolRun runTool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(kTool, arguments);
-    ToolRun run;
-    if (!tool.waitForFinished(60000))
-        return run;
-    run.exitCode = tool.exitCode();
-    run.output = QString::fromUtf8(tool.readAllStandardOutput());
-    run.errors = QString::fromUtf8(tool.readAllStandardError());
-    return run;
+    return runProgram(kTool, arguments);
 }
 
 QString desktopFile(const QString& name) {
@@ -67,7 +56,7 @@ class TestInstallRun : public QObject {
         const QString folder = m_work.filePath(QStringLiteral("installed%1").arg(m_case));
         const ToolRun run = runTool({QStringLiteral("install"), older, folder,
                                      QStringLiteral("--no-shortcut"), QStringLiteral("--no-start")});
-        QTest::qVerify(run.exitCode == 0, "install", qPrintable(run.errors), __FILE__, __LINE__);
+        QTest::qVerify(run.exitCode == 0, "install", qPrintable(run.errText()), __FILE__, __LINE__);
         writeFile(QDir(folder).filePath(QStringLiteral("atual2009.inf")), kOldInformation);
         writeFile(QDir(folder).filePath(QStringLiteral("kavrin")), "leftover");
         return folder;
@@ -111,9 +100,9 @@ private slots:
         const QString folder = m_work.filePath(QStringLiteral("scripted"));
         const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
         const ToolRun run = runTool({QStringLiteral("install"), download, folder});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
-        QCOMPARE(run.output, QStringLiteral("installed: %1\nshortcut: %2\nstarted: %1\n")
-                                 .arg(program, desktopFile(QStringLiteral("kavrin.desktop"))));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        QCOMPARE(run.outText(), QStringLiteral("installed: %1\nshortcut: %2\nstarted: %1\n")
+                                    .arg(program, desktopFile(QStringLiteral("kavrin.desktop"))));
         QCOMPARE(Folders::recordedFolder(), std::optional<QString>(folder + QLatin1Char('/')));
         QCOMPARE(readAll(program), readAll(m_packed));
 
@@ -210,9 +199,10 @@ private slots:
         arguments.replaceInStrings(QStringLiteral("~"), fresh);
         const ToolRun run = runTool(QStringList{QStringLiteral("install")} + arguments);
         QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2(run.errors.startsWith(QStringLiteral("kavrin-catalog: ")) && run.errors.contains(error),
-                 qPrintable(run.errors));
-        QCOMPARE(run.output, QString());
+        QVERIFY2(run.errText().startsWith(QStringLiteral("kavrin-catalog: ")) &&
+                     run.errText().contains(error),
+                 qPrintable(run.errText()));
+        QCOMPARE(run.outText(), QString());
         QVERIFY(!QFileInfo::exists(fresh));
         QCOMPARE(Folders::recordedFolder(), std::nullopt);
         QVERIFY(QDir(kavrin::platform::desktopFolder()).isEmpty());
@@ -225,8 +215,8 @@ private slots:
         const ToolRun run =
             runTool({QStringLiteral("install"), m_packed, folder, QStringLiteral("--no-start")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.output, QStringLiteral("kept: %1\nshortcut: %2\n")
-                                 .arg(program, desktopFile(QStringLiteral("kavrin.desktop"))));
+        QCOMPARE(run.outText(), QStringLiteral("kept: %1\nshortcut: %2\n")
+                                    .arg(program, desktopFile(QStringLiteral("kavrin.desktop"))));
         QCOMPARE(readAll(program), older);
         QVERIFY(processesOf(program).isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "kavrin/data/csvtable.h"
 #include "kavrin/reports/displaylist.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/toolrun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,6 +57,16 @@ inline QStringList pageTexts(const reports::DisplayList& list, int page) {
     }
     return texts;
 }
+
+#ifdef KAVRIN_BIN_DIR
+using testsupport::ToolRun;
+
+// kavrin-catalog with a bound long enough for a whole catalogue's PDF on a busy machine.
+inline ToolRun runTool(const QStringList& arguments) {
+    return testsupport::runProgram(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments,
+                                   QProcessEnvironment::systemEnvironment(), 240000);
+}
+#endif
 
 // The page count pdfinfo reads; -1 when it reads none.
 inline int pdfPageCount(const QString& pdf) {

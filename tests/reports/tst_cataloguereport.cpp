@@ -32,23 +32,6 @@ QString goldenFolder() {
     return QStringLiteral(KAVRIN_TEST_DATA_DIR "/golden");
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run runTool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments);
-    Run run;
-    if (!process.waitForFinished(240000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 QString pdfText(const QString& pdf) {
     QProcess process;
     process.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
@@ -115,10 +98,10 @@ private slots:
         const QString pdf = dir.filePath(u"catalogue.pdf"_s);
         const QString qrp = dir.filePath(u"catalogue.qrp"_s);
 
-        const Run run = runTool(
+        const ToolRun run = runTool(
             {u"report"_s, u"catalogue"_s, folder, u"--pdf"_s, pdf, u"--qrp"_s, qrp, u"--markets"_s, u"2"_s});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const QStringList out = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        const QStringList out = run.outText().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), 2);
         const QString filter =
             u" (CodMercado = 0  or CodMercado = 2) AND (DESENVOLVIDA = 1 OR DESENVOLVIDA = 6) "_s;
@@ -165,14 +148,15 @@ private slots:
         const QString maker = QString::fromStdString(table.text("Montadora"));
         const QString vehicle = QString::fromStdString(table.text("Veiculo"));
         const QString model = QString::fromStdString(table.text("Modelo"));
-        const Run one = runTool({u"report"_s, u"catalogue"_s, folder, u"--pdf"_s, pdf, u"--markets"_s, u"2"_s,
-                                 u"--manufacturer"_s, maker, u"--vehicle"_s, vehicle, u"--model"_s, model});
-        QVERIFY2(one.exitCode == 0, qPrintable(one.err));
-        QVERIFY2(
-            one.out.contains(QRegularExpression(u"^filter\t"_s + QRegularExpression::escape(filter) +
-                                                u" AND CODMONTADORA = \\d+ AND CODVEICULO = [0-9',]+ AND "
-                                                "CODMODELO = [0-9',]+\n"_s)),
-            qPrintable(one.out));
+        const ToolRun one =
+            runTool({u"report"_s, u"catalogue"_s, folder, u"--pdf"_s, pdf, u"--markets"_s, u"2"_s,
+                     u"--manufacturer"_s, maker, u"--vehicle"_s, vehicle, u"--model"_s, model});
+        QVERIFY2(one.exitCode == 0, qPrintable(one.errText()));
+        QVERIFY2(one.outText().contains(
+                     QRegularExpression(u"^filter\t"_s + QRegularExpression::escape(filter) +
+                                        u" AND CODMONTADORA = \\d+ AND CODVEICULO = [0-9',]+ AND "
+                                        "CODMODELO = [0-9',]+\n"_s)),
+                 qPrintable(one.outText()));
     }
 
     void commandLineFailures_data() {
@@ -200,17 +184,17 @@ private slots:
         QDir().mkpath(folder);
         kavrin::testsupport::writeDemoTableFiles(folder.toStdString(), kavrin::demo::Scale::Small);
         const QString pdf = dir.filePath(u"out.pdf"_s);
-        const Run run =
+        const ToolRun run =
             runTool(QStringList{u"report"_s, u"catalogue"_s, folder, u"--pdf"_s, pdf} + arguments);
         QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.errText().contains(message), qPrintable(run.errText()));
         QVERIFY(!QFile::exists(pdf));
     }
 
     void commandLineWithoutPdf() {
-        const Run run = runTool({u"report"_s, u"catalogue"_s, u"somewhere"_s});
+        const ToolRun run = runTool({u"report"_s, u"catalogue"_s, u"somewhere"_s});
         QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.err.contains(u"--pdf"_s));
+        QVERIFY(run.errText().contains(u"--pdf"_s));
     }
 };
 

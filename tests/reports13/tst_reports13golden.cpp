@@ -32,23 +32,6 @@ QString dataFolder() {
     return QStringLiteral(KAVRIN_TEST_DATA_DIR);
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run runTool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments);
-    Run run;
-    if (!process.waitForFinished(240000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 // The PDF's text per page, in raw order (a column read top to bottom before the next).
 QStringList pdfPages(const QString& pdf) {
     QProcess process;
@@ -159,10 +142,10 @@ private slots:
         kavrin::testsupport::writeDemoTableFiles(folder.toStdString(), kavrin::demo::Scale::Small);
         const QString pdf = dir.filePath(u"measures.pdf"_s);
         const QString qrp = dir.filePath(u"measures.qrp"_s);
-        const Run run = runTool({u"report"_s, u"measures"_s, folder, u"--piece"_s, piece, u"--markets"_s,
-                                 u"2"_s, u"--pdf"_s, pdf, u"--qrp"_s, qrp});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const QStringList out = run.out.split(u'\n', Qt::SkipEmptyParts);
+        const ToolRun run = runTool({u"report"_s, u"measures"_s, folder, u"--piece"_s, piece, u"--markets"_s,
+                                     u"2"_s, u"--pdf"_s, pdf, u"--qrp"_s, qrp});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        const QStringList out = run.outText().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), 2);
         QVERIFY2(out[0].contains(QRegularExpression(
                      u"^filter\t\\(DESENVOLVIDA = 1 OR DESENVOLVIDA = 6\\) AND  \\(CodMercado = 0  or "
@@ -207,10 +190,10 @@ private slots:
                      {u"search"_s, folder, u"--kind"_s, u"code"_s, u"--code"_s, u"BD0004"_s});
         QVERIFY(search.waitForFinished(120000));
         const QString filter = QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0);
-        const Run run = runTool({u"report"_s, u"results"_s, folder, u"--pdf"_s, pdf, u"--kind"_s, u"code"_s,
-                                 u"--code"_s, u"BD0004"_s});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const QStringList out = run.out.split(u'\n', Qt::SkipEmptyParts);
+        const ToolRun run = runTool({u"report"_s, u"results"_s, folder, u"--pdf"_s, pdf, u"--kind"_s,
+                                     u"code"_s, u"--code"_s, u"BD0004"_s});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        const QStringList out = run.outText().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), 2);
         QCOMPARE(out[0], u"filter\t"_s + filter);
         const int pages = out[1].mid(6).toInt();
@@ -254,9 +237,9 @@ private slots:
         kavrin::testsupport::writeDemoTableFiles(folder.toStdString(), kavrin::demo::Scale::Small);
         const QString pdf = dir.filePath(u"out.pdf"_s);
         QStringList all{u"report"_s, arguments.takeFirst(), folder, u"--pdf"_s, pdf};
-        const Run run = runTool(all + arguments);
+        const ToolRun run = runTool(all + arguments);
         QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.errText().contains(message), qPrintable(run.errText()));
         QVERIFY(!QFile::exists(pdf));
     }
 };

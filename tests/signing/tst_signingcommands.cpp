@@ -1,6 +1,7 @@
 // kavrin-catalog keygen, sign, verify and publish, run as the maker runs them.
 #include "common/signature.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,22 +12,14 @@
 
 using namespace kavrin;
 using kavrin::testsupport::readAll;
+using kavrin::testsupport::runCatalogTool;
+using kavrin::testsupport::ToolRun;
 using kavrin::testsupport::writeFile;
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Result tool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments);
-    if (!process.waitForFinished(120000))
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+ToolRun tool(const QStringList& arguments) {
+    return runCatalogTool(arguments);
 }
 
 // A ZIP archive with the given entries (name, bytes).
@@ -58,7 +51,7 @@ class TestSigningCommands : public QObject {
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    void verifyNoSecretIn(const Result& result) {
+    void verifyNoSecretIn(const ToolRun& result) {
         const QByteArray secret = m_secretText.trimmed();
         QVERIFY(!result.out.contains(secret) && !result.err.contains(secret));
         // Nor the seed half alone, as base64 of the raw key's first bytes would show it.
@@ -70,7 +63,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_secretKeyFile = path(QStringLiteral("maker.key"));
-        const Result result = tool({QStringLiteral("keygen"), m_secretKeyFile});
+        const ToolRun result = tool({QStringLiteral("keygen"), m_secretKeyFile});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.err.isEmpty());
         m_publicKey = QString::fromLatin1(result.out.trimmed());
@@ -88,7 +81,7 @@ private slots:
         QCOMPARE(signature::toBase64(signature::publicKeyOf(secret)), m_publicKey);
 
         // An existing file is never overwritten.
-        const Result again = tool({QStringLiteral("keygen"), m_secretKeyFile});
+        const ToolRun again = tool({QStringLiteral("keygen"), m_secretKeyFile});
         QCOMPARE(again.exitCode, 1);
         QVERIFY(again.out.isEmpty());
         QCOMPARE(again.err.count('\n'), 1);
@@ -98,13 +91,13 @@ private slots:
 
     void signThenVerify() {
         const QString file = writeFile(path(QStringLiteral("kavrin2009.zip")), QByteArray(100000, 'd'));
-        const Result sign = tool({QStringLiteral("sign"), m_secretKeyFile, file});
+        const ToolRun sign = tool({QStringLiteral("sign"), m_secretKeyFile, file});
         QCOMPARE(sign.exitCode, 0);
         verifyNoSecretIn(sign);
         QCOMPARE(QFileInfo(file + QStringLiteral(".sig")).size(), qint64(64));
         QVERIFY(QFile::permissions(file + QStringLiteral(".sig")) & QFileDevice::ReadOther);
 
-        const Result verify = tool({QStringLiteral("verify"), m_publicKey, file});
+        const ToolRun verify = tool({QStringLiteral("verify"), m_publicKey, file});
         QCOMPARE(verify.exitCode, 0);
         QVERIFY(verify.err.isEmpty());
     }
@@ -143,7 +136,7 @@ private slots:
         else if (key == QLatin1String("secret"))
             key = QString::fromLatin1(m_secretText.trimmed());
 
-        const Result result = tool({QStringLiteral("verify"), key, file});
+        const ToolRun result = tool({QStringLiteral("verify"), key, file});
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY(result.out.isEmpty());
         QCOMPARE(result.err.count('\n'), 1);
@@ -172,7 +165,7 @@ private slots:
 
     void badUsage() {
         QFETCH(QStringList, arguments);
-        const Result result = tool(arguments);
+        const ToolRun result = tool(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY(result.out.isEmpty());
         QCOMPARE(result.err.count('\n'), 1);
@@ -185,7 +178,7 @@ private slots:
         const QString archive = writeZip(path(QStringLiteral("data.zip")),
                                          {{"72e480558308e4b1c3db175b79c5cc80", "t"}, {"sub/table", "u"}});
         const QString server = path(QStringLiteral("www"));
-        const Result result =
+        const ToolRun result =
             tool({QStringLiteral("publish"), server, QStringLiteral("--program"),
                   writeFile(path(QStringLiteral("new.exe")), program), QStringLiteral("--archive"), archive,
                   QStringLiteral("--info"), info, QStringLiteral("--key"), m_secretKeyFile});
@@ -246,7 +239,7 @@ private slots:
         QFETCH(QString, reason);
         const QString server = path(QStringLiteral("refused"));
         QDir(server).removeRecursively();
-        const Result result = tool(
+        const ToolRun result = tool(
             {QStringLiteral("publish"), server, QStringLiteral("--program"),
              writeFile(path(QStringLiteral("small.exe")), QByteArray(programSize, 'p')),
              QStringLiteral("--archive"), writeZip(path(QStringLiteral("bad.zip")), {{archiveEntry, "x"}}),
@@ -260,7 +253,7 @@ private slots:
 
     void aDamagedKeyFileIsRefused() {
         const QString damaged = writeFile(path(QStringLiteral("damaged.key")), "bm90IGEga2V5\n");
-        const Result result =
+        const ToolRun result =
             tool({QStringLiteral("sign"), damaged, writeFile(path(QStringLiteral("f")), "x")});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains("damaged.key"), result.err.constData());
