@@ -1,37 +1,15 @@
 #include "common/filewait.h"
 #include "common/platform.h"
+#include "tests/support/runningprogramlock.h"
 #include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace kavrin::testsupport;
 
 using namespace std::chrono_literals;
-
-namespace {
-// Holds the lock a running program holds on its own file.
-class RunningProgramLock {
-public:
-    explicit RunningProgramLock(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
-        ::flock(m_fd, LOCK_SH);
-    }
-    ~RunningProgramLock() { release(); }
-    void release() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-} // namespace
 
 class TestFileWait : public QObject {
     Q_OBJECT

@@ -7,20 +7,19 @@
 #include "common/settingsstore.h"
 #include "kavrin/startup/cataloguesettings.h"
 #include "tests/support/fakes.h"
+#include "tests/support/runningprogramlock.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace installtest {
 
 namespace settings = kavrin::cataloguesettings;
 using kavrin::testsupport::readAll;
+using kavrin::testsupport::RunningProgramLock;
 using kavrin::testsupport::writeFile;
 
 inline const QByteArray kNewProgram = "new catalogue program";
@@ -65,25 +64,6 @@ struct Folders {
     static std::optional<QString> recordedFolder() {
         return kavrin::SettingsStore().readString(settings::kFolderKey, settings::kFolderValue);
     }
-};
-
-// Holds the shared lock a running catalogue holds on its own program file.
-class RunningProgramLock {
-public:
-    explicit RunningProgramLock(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_SH);
-    }
-    ~RunningProgramLock() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    RunningProgramLock(const RunningProgramLock&) = delete;
-    RunningProgramLock& operator=(const RunningProgramLock&) = delete;
-
-private:
-    int m_fd;
 };
 
 // Takes write access to a folder away. Root ignores permission bits, so for root a folder named

@@ -6,6 +6,7 @@
 #include "atualiza/jobs/updatefiles.h"
 #include "common/processstarter.h"
 #include "testclocks.h"
+#include "tests/support/runningprogramlock.h"
 #include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
@@ -15,15 +16,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace kavrin;
 using namespace kavrin::update;
 using kavrin::testsupport::FakeClock;
 using kavrin::testsupport::readAll;
 using kavrin::testsupport::RealClock;
+using kavrin::testsupport::RunningProgramLock;
 using kavrin::testsupport::writeFile;
 
 namespace {
@@ -36,24 +35,6 @@ public:
     }
     bool shellOpen(const QString&, const QString&, const QString&) override { return false; }
     QStringList started;
-};
-
-// What a running catalogue holds on its program file: a shared lock, so deleting it fails.
-class ProgramLock {
-public:
-    explicit ProgramLock(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY)) {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_SH);
-    }
-    ~ProgramLock() { release(); }
-    void release() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
 };
 
 } // namespace
@@ -119,7 +100,7 @@ private slots:
             writeFile(path(kProgramFile), "old program");
         if (leftoverOld)
             writeFile(path(kOldProgramFile), "older program");
-        ProgramLock lock(path(kProgramFile));
+        RunningProgramLock lock(path(kProgramFile));
         if (!running)
             lock.release();
 
