@@ -2,6 +2,7 @@
 // itself, the copy replaces the program file, and the new program deletes the copy.
 #include "common/platform.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/runningprogramlock.h"
 #include "tests/support/testfiles.h"
 
 #include <QDir>
@@ -132,8 +133,9 @@ private slots:
         relay.setWorkingDirectory(dir.path());
         relay.start(copy, {QStringLiteral("kavrin.exe")});
         QVERIFY(relay.waitForStarted());
-        QTest::qWait(700);
-        QCOMPARE(relay.state(), QProcess::Running);   // waiting for the old program to end
+        // However slowly a busy machine starts it, the relay holds its own file once it runs.
+        QTRY_VERIFY_WITH_TIMEOUT(isHeldByRunningProgram(copy), 60000);
+        QVERIFY(!relay.waitForFinished(700));         // waiting for the old program to end
         QVERIFY(!kavrin::platform::deleteFile(copy)); // a running program file cannot be deleted
         QVERIFY(!kavrin::platform::deleteFile(target));
 

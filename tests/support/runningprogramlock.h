@@ -31,4 +31,15 @@ private:
     int m_fd;
 };
 
+// True while some process holds a lock on the file, as a running program holds its own: the
+// probe's exclusive lock fails then. A probe that gets the lock lets it go at once.
+inline bool isHeldByRunningProgram(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 } // namespace kavrin::testsupport
