@@ -1,5 +1,6 @@
 #include "applyformtexts.h"
 
+#include "common/gui/taggedtexts.h"
 #include "kavrin/i18n/texts.h"
 
 #include <QAction>
@@ -11,31 +12,16 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 
 namespace kavrin::i18n {
 
 namespace {
-
-int tagOf(const QObject* object) {
-    bool ok = false;
-    const int tag = object->property("tag").toInt(&ok);
-    return ok ? tag : 0;
-}
 
 // A QLabel is a picture while it shows an image; a label's caption would replace the image.
 bool isPicture(const QWidget* widget) {
     if (const auto* label = qobject_cast<const QLabel*>(widget))
         return !label->pixmap().isNull() || label->movie() || !label->picture().isNull();
     return widget->metaObject()->indexOfProperty("pixmap") >= 0;
-}
-
-bool isSpeedButton(const QObject* object) {
-    if (const auto* toolButton = qobject_cast<const QToolButton*>(object))
-        return toolButton->autoRaise();
-    if (const auto* pushButton = qobject_cast<const QPushButton*>(object))
-        return pushButton->isFlat();
-    return false;
 }
 
 // The property a report label shows its caption in, or nullptr for any other class.
@@ -65,21 +51,12 @@ void applyRules(QObject* object, const QString& text) {
         widget->setToolTip(text);
 }
 
-void walk(const QObject* parent, int languageNumber) {
-    // A copy: setting a text can add children (a label showing rich text creates its text control).
-    const QObjectList children = parent->children();
-    for (QObject* child : children) {
-        if (const int tag = tagOf(child); tag != 0)
-            applyRules(child, GetTranslatedText(tag, languageNumber));
-        walk(child, languageNumber);
-    }
-}
-
 } // namespace
 
 void ApplyFormTexts(QObject* form, int languageNumber) {
-    if (form)
-        walk(form, languageNumber);
+    forEachTaggedObject(form, [languageNumber](QObject* object, int tag) {
+        applyRules(object, GetTranslatedText(tag, languageNumber));
+    });
 }
 
 } // namespace kavrin::i18n
