@@ -123,6 +123,12 @@ std::optional<QString> readMarketsOption(const ParsedArguments& parsed, QList<in
     return std::nullopt;
 }
 
+void checkMarkets(search::SearchLogic& logic, const QList<int>& markets) {
+    logic.SetUpMarkets(-1);
+    for (int position : markets)
+        logic.SetMarketChecked(position, true);
+}
+
 void useLocaleDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     data::setDecimalSeparator(point == QLatin1String(",") ? ',' : '.');

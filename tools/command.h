@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace kavrin::search {
+class SearchLogic;
+}
+
 namespace kavrin::tool {
 
 // Exit statuses of every subcommand.
@@ -80,6 +84,9 @@ std::optional<QString> readLanguageOption(const ParsedArguments& parsed, int& la
 // --markets all|none|P,P,...: sets the market positions to check when the option is given;
 // returns the usage fault of a bad list.
 std::optional<QString> readMarketsOption(const ParsedArguments& parsed, QList<int>& markets);
+
+// The market boxes as the screen sets them up, then exactly the given positions checked.
+void checkMarkets(search::SearchLogic& logic, const QList<int>& markets);
 
 // Numbers are read and written with the decimal separator of the environment's locale (LC_ALL,
 // LC_NUMERIC, LANG).

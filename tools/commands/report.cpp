@@ -80,9 +80,7 @@ int runCatalogue(const QStringList& arguments) {
         // The search screen as it stands when the selection opens: its markets and its
         // manufacturer table filtered to them.
         search::SearchLogic logic(tables, language);
-        logic.SetUpMarkets(-1);
-        for (int position : markets)
-            logic.SetMarketChecked(position, true);
+        checkMarkets(logic, markets);
         logic.FillManufacturerList();
 
         data::Table cdsModelo;

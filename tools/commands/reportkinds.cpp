@@ -187,9 +187,7 @@ int runMeasuresReport(const QStringList& arguments) {
         data::CatalogueTables tables;
         data::LoadTables(tables, toPath(folder));
         search::SearchLogic logic(tables, language);
-        logic.SetUpMarkets(-1);
-        for (int position : markets)
-            logic.SetMarketChecked(position, true);
+        checkMarkets(logic, markets);
 
         data::Table& measures = tables.cdsRelMedida_RelMedSep;
         reports::MeasuresSelection selection(measures, logic.MarketClause());

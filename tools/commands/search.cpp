@@ -233,9 +233,7 @@ int runSearchOptions(const QStringList& arguments, const SearchDone& done) {
         data::CatalogueTables tables;
         data::LoadTables(tables, toPath(folder));
         search::SearchLogic logic(tables, language);
-        logic.SetUpMarkets(-1);
-        for (int position : markets)
-            logic.SetMarketChecked(position, true);
+        checkMarkets(logic, markets);
         // As the screen builds itself: the manufacturer list with the markets checked at start.
         const QStringList makers = logic.FillManufacturerList();
 
