@@ -8,6 +8,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    kavrin::platform::keepRunningWithoutOutputReader();
     // One updater per user: a second one ends at once, before it opens anything of the desktop.
     atualiza::SingleInstance instance;
     if (!instance.tryAcquire())

@@ -18,6 +18,11 @@ QString programFolder(); // with a trailing separator
 // until the process ends; not inherited by started processes.
 void holdProgramFileLock();
 
+// Keeps a window program running when the reader of its output has gone (a closed terminal, or
+// the pipe of a program that started it and has ended): a message written then is lost instead of
+// ending the process.
+void keepRunningWithoutOutputReader();
+
 // Deletes a file. Fails (false) when it is missing, locked by a running program, not a regular
 // file (a FIFO or a device under a program's name is refused, never opened), or the delete is
 // refused.

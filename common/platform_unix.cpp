@@ -9,6 +9,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,11 @@ void holdProgramFileLock() {
         return handle;
     }();
     (void)fd;
+}
+
+void keepRunningWithoutOutputReader() {
+    // A write to a pipe without a reader raises SIGPIPE, which ends the process by default.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 bool deleteFile(const QString& path) {

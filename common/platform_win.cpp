@@ -29,6 +29,10 @@ void holdProgramFileLock() {
     // Windows itself refuses to delete a running program file.
 }
 
+void keepRunningWithoutOutputReader() {
+    // A write without a reader fails on Windows; it never ends the process.
+}
+
 bool deleteFile(const QString& path) {
     return ::DeleteFileW(nativePath(path).c_str()) != 0;
 }

@@ -25,6 +25,10 @@ private slots:
         if (!m_display.start(&error))
             QFAIL(qPrintable(error));
         m_display.addTo(m_environment);
+        // The installed copy inherits the downloaded copy's output, whose reader (this test's
+        // process object) is gone once the downloaded copy ends; Qt's debug messages make it
+        // write there all the same, which must not end it.
+        m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.*.debug=true"));
     }
 
     void cleanupTestCase() { m_display.stop(); }

@@ -25,6 +25,7 @@ namespace kavrin {
 int RunEntry(int argc, char** argv) {
     // Marks this program file as in use for as long as the process runs.
     platform::holdProgramFileLock();
+    platform::keepRunningWithoutOutputReader();
     KavrinApplication app(argc, argv);
     assets::initialize();
 
