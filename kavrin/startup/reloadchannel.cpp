@@ -4,13 +4,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace kavrin {
 
 namespace {
+constexpr int kWatchIntervalMs = 500;
+
 QByteArray requestLine() {
     return QByteArray::number(ReloadChannel::kReloadMessage) + '\n';
 }
@@ -19,9 +23,12 @@ QByteArray requestLine() {
 ReloadChannel::ReloadChannel(const QString& catalogueFolder, QObject* parent)
     : QObject(parent)
     , m_name(channelName(catalogueFolder))
-    , m_server(new QLocalServer(this)) {
+    , m_server(new QLocalServer(this))
+    , m_watch(new QTimer(this)) {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &ReloadChannel::acceptConnection);
+    m_watch->setInterval(kWatchIntervalMs);
+    connect(m_watch, &QTimer::timeout, this, &ReloadChannel::keepListening);
 }
 
 ReloadChannel::~ReloadChannel() = default;
@@ -43,15 +50,40 @@ QString ReloadChannel::channelName(const QString& catalogueFolder) {
 }
 
 bool ReloadChannel::listen() {
-    if (m_server->listen(m_name))
-        return true;
-    // A channel left behind by a catalogue that crashed: take it over when nobody answers.
+    const bool listening = m_server->isListening() || tryListen();
+    m_watch->start();
+    return listening;
+}
+
+bool ReloadChannel::isListening() const {
+    return m_server->isListening();
+}
+
+bool ReloadChannel::tryListen() {
+    // A running catalogue of the same folder keeps the channel until it ends: listening now would
+    // take its name from under it, as the server is bound under a private name and renamed.
     QLocalSocket probe;
     probe.connectToServer(m_name);
     if (probe.waitForConnected(200))
         return false;
+    // Nobody answers: a channel left behind by a catalogue that crashed, or none at all.
     QLocalServer::removeServer(m_name);
     return m_server->listen(m_name);
+}
+
+void ReloadChannel::keepListening() {
+    if (m_server->isListening()) {
+#ifdef Q_OS_UNIX
+        // A catalogue that ends removes the channel's name as it closes, even when this one has
+        // taken the name meanwhile: the socket is then out of reach and is opened anew.
+        if (QFileInfo::exists(m_server->fullServerName()))
+            return;
+        m_server->close();
+#else
+        return;
+#endif
+    }
+    tryListen();
 }
 
 void ReloadChannel::acceptConnection() {

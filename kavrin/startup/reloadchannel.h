@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLocalServer;
+class QTimer;
 
 namespace kavrin {
 
@@ -18,8 +19,12 @@ public:
     explicit ReloadChannel(const QString& catalogueFolder, QObject* parent = nullptr);
     ~ReloadChannel() override;
 
-    // Starts listening; false when another catalogue of the same folder listens already.
+    // Starts listening; false when another catalogue of the same folder listens already. Either
+    // way the channel is watched from then on: taken once the other catalogue lets it go, and
+    // taken again when an ending one removes it, so that a catalogue started by one that is ending
+    // (a restart in another language, say) still hears the requests.
     bool listen();
+    bool isListening() const;
 
     static QString channelName(const QString& catalogueFolder);
     // Sends the request to the catalogue of that folder; false when none answers.
@@ -29,10 +34,13 @@ signals:
     void reloadRequested();
 
 private:
+    bool tryListen();
+    void keepListening();
     void acceptConnection();
 
     QString m_name;
     QLocalServer* m_server;
+    QTimer* m_watch;
 };
 
 } // namespace kavrin

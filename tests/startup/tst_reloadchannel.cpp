@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using kavrin::ReloadChannel;
 
@@ -29,6 +30,37 @@ private slots:
         QVERIFY(QFileInfo::exists(name));
         QVERIFY(
             QDir(QDir::tempPath()).entryList({QStringLiteral("kavrin-reload-*")}, QDir::System).isEmpty());
+        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+        QVERIFY(ReloadChannel::requestReload(catalogue.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+    }
+
+    // A catalogue restarted by one that is still ending finds the channel taken at first.
+    void channelHeldByAnotherCatalogueIsTakenOnceFree() {
+        QTemporaryDir catalogue;
+        auto ending = std::make_unique<ReloadChannel>(catalogue.path());
+        QVERIFY(ending->listen());
+        ReloadChannel restarted(catalogue.path());
+        QVERIFY(!restarted.listen());
+        QVERIFY(!restarted.isListening());
+
+        ending.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(restarted.isListening(), 10000);
+        QSignalSpy requested(&restarted, &ReloadChannel::reloadRequested);
+        QVERIFY(ReloadChannel::requestReload(catalogue.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+    }
+
+    // An ending catalogue removes the channel's name as it closes, even once another has it.
+    void channelRemovedFromUnderItIsOpenedAnew() {
+        QTemporaryDir catalogue;
+        ReloadChannel channel(catalogue.path());
+        QVERIFY(channel.listen());
+        const QString name = ReloadChannel::channelName(catalogue.path());
+        QVERIFY(QFile::remove(name));
+        QVERIFY(!ReloadChannel::requestReload(catalogue.path(), 200));
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(name), 10000);
         QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
         QVERIFY(ReloadChannel::requestReload(catalogue.path()));
         QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
