@@ -75,7 +75,12 @@ private slots:
 
         // The language screen: the window of 813 pixels wide that the catalogue shows.
         const QString window = m_display.waitForWindow(first.processId(), 813, 30000);
-        QVERIFY2(!window.isEmpty(), "the language screen did not appear");
+        QVERIFY2(
+            !window.isEmpty(),
+            qPrintable(QStringLiteral("the language screen did not appear (%1): %2")
+                           .arg(first.state() == QProcess::Running ? QStringLiteral("the catalogue runs")
+                                                                   : QStringLiteral("the catalogue ended"),
+                                QString::fromLocal8Bit(first.readAllStandardError()))));
 
         // "English" lies under the second hot spot: left 624, top 254, 57 x 17.
         m_display.click(window, 650, 262);
@@ -94,7 +99,7 @@ private slots:
             if (!ready)
                 QTest::qWait(50);
         }
-        QVERIFY(ready);
+        QVERIFY2(ready, "the restarted catalogue does not answer on its reload channel");
         const QList<qint64> running = processesOf(program);
         QCOMPARE(running.size(), 1);
         QVERIFY(running.first() != first.processId());

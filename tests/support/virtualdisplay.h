@@ -12,7 +12,9 @@ namespace kavrin::testsupport {
 
 // A private X server (Xvfb) for tests that drive real windows with xdotool. The server picks a
 // free display number itself and tells it on its standard output, so a display in use (or a
-// stale lock left by another server) cannot be taken for this one.
+// stale lock left by another server) cannot be taken for this one. The server never resets: by
+// default it does so whenever its last client leaves, and a program that connects meanwhile (the
+// one a catalogue starts as it ends) finds no display.
 class VirtualDisplay {
 public:
     ~VirtualDisplay() { stop(); }
@@ -27,7 +29,7 @@ public:
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.waitForStarted()) {
             *error = QStringLiteral("Xvfb does not start: ") + m_server.errorString();
             return false;
