@@ -125,6 +125,9 @@ int main(int argc, char** argv) {
     QTemporaryDir environment;
     for (const char* folder : {"config", "Desktop", "runtime", "tmp"})
         QDir().mkpath(environment.filePath(QLatin1String(folder)));
+    // Qt takes a runtime folder only when the user alone may enter it.
+    QFile::setPermissions(environment.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(environment.filePath(QStringLiteral("config"))));
     qputenv("XDG_DESKTOP_DIR", QFile::encodeName(environment.filePath(QStringLiteral("Desktop"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(environment.filePath(QStringLiteral("runtime"))));
