@@ -6,15 +6,22 @@ namespace kavrin::reports {
 
 namespace layout {
 
-Element label(const QString& name, double x, double y, const QString& text, FontSpec font, int tag,
-              double width, Qt::Alignment alignment) {
+namespace {
+Element placed(const QString& name, ElementKind kind, double x, double y, double width, double height) {
     Element e;
     e.name = name;
-    e.kind = ElementKind::Label;
+    e.kind = kind;
     e.x = x;
     e.y = y;
     e.width = width;
-    e.height = 14;
+    e.height = height;
+    return e;
+}
+} // namespace
+
+Element label(const QString& name, double x, double y, const QString& text, FontSpec font, int tag,
+              double width, Qt::Alignment alignment) {
+    Element e = placed(name, ElementKind::Label, x, y, width, 14);
     e.text = text;
     e.tag = tag;
     e.font = std::move(font);
@@ -23,13 +30,7 @@ Element label(const QString& name, double x, double y, const QString& text, Font
 }
 
 Element picture(const QString& name, double x, double y, double width, double height, int index) {
-    Element e;
-    e.name = name;
-    e.kind = ElementKind::Picture;
-    e.x = x;
-    e.y = y;
-    e.width = width;
-    e.height = height;
+    Element e = placed(name, ElementKind::Picture, x, y, width, height);
     e.picture = index;
     return e;
 }
