@@ -3,37 +3,22 @@
 // running one.
 #include "common/settingsstore.h"
 #include "kavrin/startup/cataloguesettings.h"
-#include "kavrin/startup/reloadchannel.h"
 #include "tests/support/democatalogue_fixture.h"
+#include "tests/support/runningcatalogue.h"
 #include "tests/support/virtualdisplay.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace settings = kavrin::cataloguesettings;
-
-namespace {
+using kavrin::testsupport::catalogueReady;
+using kavrin::testsupport::endProcessesOf;
+using kavrin::testsupport::processesOf;
 
 const QString kProgram = QStringLiteral(KAVRIN_BIN_DIR "/kavrin.exe");
-
-// The ids of the running processes whose program is that file.
-QList<qint64> processesOf(const QString& program) {
-    QList<qint64> ids;
-    const QString target = QFileInfo(program).canonicalFilePath();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isNumber = false;
-        const qint64 id = entry.toLongLong(&isNumber);
-        if (isNumber && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).canonicalFilePath() == target)
-            ids.append(id);
-    }
-    return ids;
-}
-
-} // namespace
 
 class TestLanguageChoice : public QObject {
     Q_OBJECT
@@ -91,20 +76,12 @@ private slots:
         QCOMPARE(store.readInteger(settings::kMarketKey, settings::kMarketValue), std::optional<qint32>(4));
 
         // The new catalogue runs, alone, and goes straight to its search screen.
-        QElapsedTimer timer;
-        timer.start();
-        bool ready = false;
-        while (!ready && timer.elapsed() < 30000) {
-            ready = kavrin::ReloadChannel::requestReload(folder + QLatin1Char('/'), 200);
-            if (!ready)
-                QTest::qWait(50);
-        }
-        QVERIFY2(ready, "the restarted catalogue does not answer on its reload channel");
+        QVERIFY2(catalogueReady(folder + QLatin1Char('/'), 30000),
+                 "the restarted catalogue does not answer on its reload channel");
         const QList<qint64> running = processesOf(program);
         QCOMPARE(running.size(), 1);
         QVERIFY(running.first() != first.processId());
-        for (const qint64 id : running)
-            QProcess::execute(QStringLiteral("kill"), {QString::number(id)});
+        endProcessesOf(program);
     }
 };
 
