@@ -36,6 +36,10 @@ private slots:
         QTest::newRow("month alone") << u"3"_s << u""_s << u""_s << u""_s << u""_s;
         QTest::newRow("m1 and y2 only") << u"3"_s << u""_s << u""_s << u"2005"_s << u""_s;
         QTest::newRow("m2 alone") << u""_s << u""_s << u"12"_s << u""_s << u""_s;
+        // The remaining combinations without a rule of their own.
+        QTest::newRow("m1, m2 and y2 without y1") << u"3"_s << u""_s << u"12"_s << u"2005"_s << u""_s;
+        QTest::newRow("m1 and m2 only") << u"3"_s << u""_s << u"12"_s << u""_s << u""_s;
+        QTest::newRow("y1 and m2 only") << u""_s << u"1998"_s << u"12"_s << u""_s << u""_s;
         QTest::newRow("year 2000") << u"1"_s << u"2000"_s << u""_s << u""_s << u"1/00 .."_s;
     }
     void period() {

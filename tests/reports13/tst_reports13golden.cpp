@@ -54,6 +54,8 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::newRow("disc") << dataFolder() + u"/measures/disc"_s;
         QTest::newRow("drum") << dataFolder() + u"/measures/drum"_s;
+        // 32.6 gives 33 as the highest thickness, where a cut would give 32.
+        QTest::newRow("disc, highest rounds up") << dataFolder() + u"/measures/disc-highest-rounds-up"_s;
     }
     void measures() {
         QFETCH(QString, folder);

@@ -36,7 +36,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("signer");        // index of the key that signs
         QTest::addColumn<QString>("accepted");  // key list, with A, B, C for the test keys
-        QTest::addColumn<QByteArray>("change"); // "tamper", "append", "short", "nosig", "other" or ""
+        QTest::addColumn<QByteArray>("change"); // "tamper", "append", "short", "long", "nosig", "other" or ""
         QTest::addColumn<int>("keyIndex");      // -1: refused
         QTest::addColumn<QString>("reason");
 
@@ -60,6 +60,9 @@ private slots:
                                          << "holds 16 bytes instead of 32";
         QTest::newRow("short signature") << program << 0 << "A" << QByteArray("short") << -1
                                          << "the signature holds 63 bytes instead of 64";
+        // A valid signature with a byte after it: the file must hold the signature and nothing else.
+        QTest::newRow("signature one byte too long") << program << 0 << "A" << QByteArray("long") << -1
+                                                     << "the signature holds 65 bytes instead of 64";
         QTest::newRow("signature missing")
             << program << 0 << "A" << QByteArray("nosig") << -1 << "cannot read the signature";
         QTest::newRow("empty file") << QByteArray() << 0 << "A" << QByteArray() << 0 << QString();
@@ -88,6 +91,8 @@ private slots:
             writeFile(file, content + '\0');
         } else if (change == "short") {
             sig.chop(1);
+        } else if (change == "long") {
+            sig.append('\0');
         } else if (change == "other") {
             sig = signature::signBytes("other", m_keys[signer].secretKey);
         }

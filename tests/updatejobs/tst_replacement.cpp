@@ -209,22 +209,49 @@ private slots:
         QCOMPARE(parsed, id);
     }
 
-    // A real process under the catalogue's file name gets the request; any other does not.
+    // A real process gets the request only when it runs the catalogue's program file from the
+    // folder itself: a folder whose name merely begins like it, or one below it, is another.
+    void quitRequestGoesOnlyToTheCatalogueOfTheFolder_data() {
+        QTest::addColumn<QString>("programFolder"); // beside the catalogue folder "catalogue"
+        QTest::addColumn<QString>("programName");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("the catalogue of the folder") << "catalogue"
+                                                     << "kavrin.exe" << true;
+        QTest::newRow("unrelated folder") << "elsewhere"
+                                          << "kavrin.exe" << false;
+        QTest::newRow("sibling folder whose name extends the folder's") << "catalogue2"
+                                                                        << "kavrin.exe" << false;
+        QTest::newRow("subfolder") << "catalogue/sub"
+                                   << "kavrin.exe" << false;
+        QTest::newRow("another program of the folder") << "catalogue"
+                                                       << "other.exe" << false;
+        QTest::newRow("the catalogue moved aside while it runs") << "catalogue"
+                                                                 << "kavrinold" << true;
+    }
+
     void quitRequestGoesOnlyToTheCatalogueOfTheFolder() {
-        const QString program = path(kProgramFile);
+        QFETCH(QString, programFolder);
+        QFETCH(QString, programName);
+        QFETCH(bool, sent);
+        const QString folder = path(QStringLiteral("catalogue"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(path(programFolder)));
+        const QString program = QDir(path(programFolder)).filePath(programName);
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
         QProcess catalogue;
         catalogue.start(program, {QStringLiteral("120")});
         QVERIFY(catalogue.waitForStarted(60000));
-        QTemporaryDir otherFolder;
-        QVERIFY(!requestCatalogueQuit(catalogue.processId(), otherFolder.path()));
+
+        QCOMPARE(requestCatalogueQuit(catalogue.processId(), folder), sent);
+        if (sent) {
+            QVERIFY(catalogue.waitForFinished(60000));
+            QCOMPARE(catalogue.exitStatus(), QProcess::CrashExit); // ended by the signal
+        } else {
+            QCOMPARE(catalogue.state(), QProcess::Running);
+        }
+        // The test program itself is no catalogue program, whatever its folder.
         QVERIFY(!requestCatalogueQuit(QCoreApplication::applicationPid(),
                                       QFileInfo(QCoreApplication::applicationFilePath()).path()));
-        QCOMPARE(catalogue.state(), QProcess::Running);
-
-        QVERIFY(requestCatalogueQuit(catalogue.processId(), m_dir->path()));
-        QVERIFY(catalogue.waitForFinished(60000));
-        QCOMPARE(catalogue.exitStatus(), QProcess::CrashExit); // ended by the signal
     }
 
     void runAndWait() {

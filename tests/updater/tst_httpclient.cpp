@@ -39,6 +39,7 @@ private slots:
     void requestHeaders();
     void cookiesAreKept();
     void textAndFileAnswers();
+    void errorStatusWritesNothing_data();
     void errorStatusWritesNothing();
     void serverDown();
     void onlyHttpAddresses();
@@ -70,6 +71,7 @@ void TestHttpClient::initTestCase() {
         QStringLiteral(
             "        location = /cookie { add_header Set-Cookie \"session=abc123; Path=/\"; return 204; }\n"
             "        location = /large.bin { limit_rate 64k; }\n"
+            "        location = /moved { return 302 /kavrin2009/inf2009.inf; }\n"
             "        location = /dribble.bin { alias ") +
         fixture(QStringLiteral("large.bin")) +
         QStringLiteral("; output_buffers 1 4k; limit_rate 40k; }\n"
@@ -137,21 +139,37 @@ void TestHttpClient::textAndFileAnswers() {
     QCOMPARE(QFileInfo(path).size(), 2 * 1024 * 1024);
 }
 
+void TestHttpClient::errorStatusWritesNothing_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("404") << QStringLiteral("/kavrin2009/missing.inf") << 404
+                         << QStringLiteral("HTTP/1.1 404 Not Found");
+    // A redirect is not followed: the file it names would be fetched from wherever it points.
+    QTest::newRow("302 to a file that exists")
+        << QStringLiteral("/moved") << 302 << QStringLiteral("HTTP/1.1 302 Moved Temporarily");
+}
+
 void TestHttpClient::errorStatusWritesNothing() {
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QString, error);
     HttpClient client;
-    const QString path = work(QStringLiteral("missing.inf"));
-    writeFile(path, "stale");
-    const HttpClient::Result result = client.getFile(url(QStringLiteral("/kavrin2009/missing.inf")), path);
+    const QString file = work(QStringLiteral("answer.inf"));
+    writeFile(file, "stale");
+    const HttpClient::Result result = client.getFile(url(path), file);
     QCOMPARE(result.outcome, Outcome::HttpStatus);
-    QCOMPARE(result.httpStatus, 404);
-    QCOMPARE(result.error, QStringLiteral("HTTP/1.1 404 Not Found"));
+    QCOMPARE(result.httpStatus, status);
+    QCOMPARE(result.error, error);
     QVERIFY_THROWS_EXCEPTION(HttpError, result.throwIfFailed());
-    // The file was created (emptied) before the request, and the error page is not in it.
-    QVERIFY(QFile::exists(path));
-    QCOMPARE(readAll(path), QByteArray());
+    // The file was created (emptied) before the request, and the answer's page is not in it.
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(readAll(file), QByteArray());
 
     QByteArray body = "untouched";
-    QCOMPARE(client.getText(url(QStringLiteral("/nothing")), &body).outcome, Outcome::HttpStatus);
+    const HttpClient::Result text = client.getText(url(path), &body);
+    QCOMPARE(text.outcome, Outcome::HttpStatus);
+    QCOMPARE(text.httpStatus, status);
     QVERIFY(body.isEmpty());
 }
 
