@@ -1,5 +1,6 @@
 #include "stagedextract.h"
 
+#include "folderlock.h"
 #include "pathjoin.h"
 #include "platform.h"
 #include "safefile.h"
@@ -7,34 +8,24 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <memory>
 
 namespace kavrin {
 
 const QString kStagingFolderPrefix = QStringLiteral(".kavrin-staging-");
 
-namespace {
-
-const QString kLockName = QStringLiteral(".lock");
-
-// A staging folder is in use while its lock is held by a living process.
-void removeAbandonedStagingFolders(const QDir& folder) {
-    const QStringList leftovers = folder.entryList({kStagingFolderPrefix + QLatin1Char('*')},
+void removeAbandonedStaging(const QString& folder) {
+    const QDir target(folder.isEmpty() ? QDir::currentPath() : folder);
+    const QStringList leftovers = target.entryList({kStagingFolderPrefix + QLatin1Char('*')},
                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : leftovers) {
-        QDir staging(joinPath(folder.path(), name));
-        QLockFile lock(joinPath(staging.path(), kLockName));
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
-            continue;
-        lock.unlock();
-        staging.removeRecursively();
+        // A staging folder is in use while a living process holds its lock.
+        FolderLock lock;
+        if (lock.tryLock(joinPath(target.path(), name)))
+            lock.removeFolder();
     }
 }
-
-} // namespace
 
 ZipResult extractZipStaged(const QString& archivePath, const QString& folder,
                            const std::optional<ExtractionMarker>& marker, const ZipLimits& limits) {
@@ -48,18 +39,30 @@ ZipResult extractZipStaged(const QString& archivePath, const QString& folder,
     if (!target.mkpath(QStringLiteral(".")))
         return fail(
             QStringLiteral("cannot create folder \"%1\"").arg(QDir::toNativeSeparators(target.path())));
-    removeAbandonedStagingFolders(target);
+    removeAbandonedStaging(target.path());
 
-    QTemporaryDir staging(joinPath(target.path(), kStagingFolderPrefix + QStringLiteral("XXXXXX")));
-    if (!staging.isValid())
+    // Locked before anything goes into it. A start clearing abandoned folders at this moment may
+    // take a new folder away before it is locked; another one is made then.
+    FolderLock staging;
+    QString stagingError;
+    for (int attempt = 0; attempt < 5 && !staging.isLocked(); ++attempt) {
+        QTemporaryDir made(joinPath(target.path(), kStagingFolderPrefix + QStringLiteral("XXXXXX")));
+        if (!made.isValid()) {
+            stagingError = made.errorString();
+            break;
+        }
+        made.setAutoRemove(false);
+        if (!staging.tryLock(made.path()))
+            made.remove();
+    }
+    if (!staging.isLocked())
         return fail(QStringLiteral("cannot create a staging folder in \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(target.path()), staging.errorString()));
-    QLockFile lock(joinPath(staging.path(), kLockName));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
-        return fail(QStringLiteral("cannot lock the staging folder \"%1\"").arg(staging.path()));
+                        .arg(QDir::toNativeSeparators(target.path()),
+                             stagingError.isEmpty() ? QStringLiteral("it cannot be locked") : stagingError));
+    // Whatever the outcome, the staging folder goes, still locked, so no other start sees it unlocked.
+    auto removeStaging = qScopeGuard([&] { staging.removeFolder(); });
 
-    const ZipResult extracted = extractZip(archivePath, staging.path(), limits);
+    const ZipResult extracted = extractZip(archivePath, staging.folder(), limits);
     if (!extracted.ok)
         return extracted;
 
@@ -73,16 +76,14 @@ ZipResult extractZipStaged(const QString& archivePath, const QString& folder,
     }
 
     // Listed before anything moves: a folder is not read while its entries leave it.
-    const QDir stagingDir(staging.path());
+    const QDir stagingDir(staging.folder());
     QStringList entries;
-    QDirIterator walk(staging.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator walk(staging.folder(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
     while (walk.hasNext())
         entries.append(stagingDir.relativeFilePath(walk.next()));
     entries.sort(); // a folder before its files
     for (const QString& relative : entries) {
-        if (relative == kLockName)
-            continue;
         const QString source = joinPath(stagingDir.path(), relative);
         const QString destination = joinPath(target.path(), relative);
         if (QFileInfo(source).isDir()) {

@@ -1,5 +1,6 @@
 // The checked file writes and reads the start-up and the updater build on: atomic writes, reads
 // that refuse what is not a regular file, the staged extraction, and the one path join.
+#include "common/folderlock.h"
 #include "common/pathjoin.h"
 #include "common/platform.h"
 #include "common/safefile.h"
@@ -7,8 +8,11 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/file.h>
@@ -228,15 +232,62 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escaped"))));
     }
 
+    // What a run killed midway leaves is removed by the next extraction; what a living one
+    // extracts into stays. Lock files in the folder tell nothing: a kill may leave one empty, and
+    // the id in one may belong to a living program of the same name once ids are reused. A link
+    // under a staging folder's name is never followed.
+    void abandonedStagingFolderIsRemoved_data() {
+        QTest::addColumn<QString>(
+            "leftover"); // "none", "empty lock file", "lock file of a living id", "held", "link"
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("no lock file") << QStringLiteral("none") << true;
+        QTest::newRow("lock file left empty by a kill") << QStringLiteral("empty lock file") << true;
+        QTest::newRow("lock file naming a living program's id")
+            << QStringLiteral("lock file of a living id") << true;
+        QTest::newRow("locked by a living extraction") << QStringLiteral("held") << false;
+        QTest::newRow("link to a folder outside") << QStringLiteral("link") << false;
+    }
+
     void abandonedStagingFolderIsRemoved() {
+        QFETCH(QString, leftover);
+        QFETCH(bool, removed);
         QTemporaryDir dir;
+        QTemporaryDir outside;
         const QString abandoned = dir.filePath(kavrin::kStagingFolderPrefix + QStringLiteral("abc123"));
-        QDir().mkpath(abandoned);
+        if (leftover == QLatin1String("link"))
+            QVERIFY(QFile::link(outside.path(), abandoned));
+        else
+            QDir().mkpath(abandoned);
         writeFile(QDir(abandoned).filePath(QStringLiteral("table1")), "half");
+        const QString lockFile = QDir(abandoned).filePath(QStringLiteral(".lock"));
+        if (leftover == QLatin1String("empty lock file"))
+            writeFile(lockFile, "");
+        else if (leftover == QLatin1String("lock file of a living id"))
+            writeFile(lockFile, QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                                    QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() +
+                                    '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+        kavrin::FolderLock inUse;
+        if (leftover == QLatin1String("held"))
+            QVERIFY(inUse.tryLock(abandoned));
+
         const QString archive = writeZip(dir.filePath(QStringLiteral("a.zip")), {{"table1", "new"}});
         QVERIFY(kavrin::extractZipStaged(archive, dir.filePath(QStringLiteral("."))).ok);
-        QVERIFY(!QFileInfo::exists(abandoned));
+        QCOMPARE(QFileInfo::exists(abandoned), !removed);
         QCOMPARE(readAll(dir.filePath(QStringLiteral("table1"))), QByteArray("new"));
+        // The extraction's own staging folder is gone.
+        QCOMPARE(QDir(dir.path())
+                     .entryList({kavrin::kStagingFolderPrefix + QLatin1Char('*')},
+                                QDir::Dirs | QDir::Hidden | QDir::System),
+                 removed ? QStringList() : QStringList{QFileInfo(abandoned).fileName()});
+
+        if (leftover == QLatin1String("link")) {
+            QCOMPARE(entriesOf(outside.path()), QStringList{QStringLiteral("table1")});
+        } else if (leftover == QLatin1String("held")) {
+            // Once its holder lets it go, the folder is abandoned too.
+            inUse.unlock();
+            kavrin::removeAbandonedStaging(dir.path());
+            QVERIFY(!QFileInfo::exists(abandoned));
+        }
     }
 
     // A program holds a shared lock on its own file while it runs; a FIFO is never opened.

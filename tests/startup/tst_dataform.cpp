@@ -177,12 +177,16 @@ private slots:
             QVERIFY(launcher.contains(QStringLiteral("Icon=") + file(QStringLiteral("kavrin.ico"))));
         }
 
-        // A later start unpacks nothing: the information file keeps what it holds now.
+        // A later start unpacks nothing: the information file keeps what it holds now. It still
+        // clears the staging folder that a start killed after its last move left behind.
         writeFile(file(QStringLiteral("atual2009.inf")), "1\r\n2\r\nlocal\r\n");
         QFile::remove(QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop")));
+        const QString abandoned = file(QStringLiteral(".kavrin-staging-k1ll3d"));
+        QVERIFY(QDir().mkpath(abandoned));
         {
             auto run = start(program);
             QCOMPARE(run->form->versionLabel(), QStringLiteral("local"));
+            QVERIFY(!QFileInfo::exists(abandoned));
             QVERIFY(!QFile::exists(
                 QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop"))));
         }

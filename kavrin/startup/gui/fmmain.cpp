@@ -161,6 +161,9 @@ void TFmMain::startCatalogue() {
     LoadFromResAndSave(QStringLiteral("MENU_IDIOMA"), catalogueFile(QStringLiteral("menu_idioma.swf")));
     LoadFromResAndSave(QStringLiteral("LOGOSWF"), catalogueFile(QStringLiteral("logo.swf")));
 
+    // A start killed while it unpacked leaves its staging folder; every start clears such folders,
+    // since a start that finds the catalogue complete unpacks nothing.
+    removeAbandonedStaging(m_catalogueFolder);
     const QString information = catalogueFile(kUpdateInformationFile);
     // A damaged information file (a full disk once left it empty) is unpacked anew like a
     // missing one instead of ending every start.
