@@ -40,11 +40,12 @@ add_custom_target(kavrin_fuzzers)
 set(KAVRIN_TEST_ROOT ${CMAKE_BINARY_DIR}/test-env)
 set(KAVRIN_TEST_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
-# kavrin_add_test(name SOURCES ... [LIBS ...] [CORE] [LABELS ...] [TIMEOUT s] [ARGS ...])
+# kavrin_add_test(name SOURCES ... [LIBS ...] [CORE] [LABELS ...] [TIMEOUT s] [ARGS ...] [ENV VAR=value ...])
 # Builds test_<name> and registers it with a private environment: offscreen platform and
-# settings store, home and desktop folders in a fresh temporary folder for each run.
+# settings store, home and desktop folders in a fresh temporary folder for each run. ENV adds
+# variables of that test's own (ASAN_OPTIONS replaces the default sanitizer options).
 function(kavrin_add_test name)
-    cmake_parse_arguments(T "CORE" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
+    cmake_parse_arguments(T "CORE" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS;ENV" ${ARGN})
     set(target test_${name})
     add_executable(${target} ${T_SOURCES})
     target_link_libraries(${target} PRIVATE kavrin_build_settings Qt6::Test ${T_LIBS})
@@ -63,6 +64,9 @@ function(kavrin_add_test name)
         set(T_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+    if(T_ENV)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${T_ENV}")
+    endif()
 endfunction()
 
 # kavrin_add_benchmark(name SOURCES ... [LIBS ...])

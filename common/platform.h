@@ -34,20 +34,41 @@ bool deleteFile(const QString& path);
 bool renameReplacing(const QString& source, const QString& target);
 bool replaceFile(const QString& source, const QString& target);
 
+// Renames `source` to `target` only when nothing stands under the target name: a file, a
+// folder or a link (even a dangling one) there makes it fail, and a link is never followed.
+bool renameWithoutReplacing(const QString& source, const QString& target);
+
 // Whether the path names a regular file itself (a link is not followed).
 bool isRegularFile(const QString& path);
+
+// What stands under a name, looked at without following a link. A regular file of another user
+// is told apart only where files have owners that matter here (not on Windows).
+enum class EntryKind { Missing, OwnRegularFile, ForeignRegularFile, SymbolicLink, Folder, Other };
+EntryKind entryKind(const QString& path);
+
+// Creates a folder that takes programs, with its missing parents: the user and the
+// administrators may change it, other users only read and run what it holds (on Windows an
+// explicit access list that inherits nothing from the drive's root, elsewhere mode 0755). An
+// existing folder is left as it is. False when the folder is missing afterwards.
+bool createProgramFolder(const QString& path);
 // Whether two paths name the same file (links and other names followed).
 bool isSameFile(const QString& first, const QString& second);
 
 // Opens a file for reading only when it is a regular file; opening never blocks on a FIFO.
 bool openRegularFile(QFile& file, const QString& path, QString* reason);
 
+// Opens a file for writing without following a link under its name (a link, a FIFO or a device
+// is refused): it is created when missing, and appended to or emptied. For files written in
+// pieces, such as a resumable download.
+bool openForWriting(QFile& file, const QString& path, bool append, QString* reason);
+
 // Waits until the written data of an open file are on the disk.
 bool syncToDisk(QFileDevice& file);
 
 // The read-only attribute: on Windows the file attribute, elsewhere no write permission bit.
 bool isReadOnly(const QString& path);
-// Clears it; fails quietly on a read-only medium, where the file stays read-only.
+// Clears it; fails quietly on a read-only medium, where the file stays read-only. Only a regular
+// file itself is changed, never the file a link points to.
 void clearReadOnly(const QString& path);
 
 // The relocation flag of the program as loaded in memory, and its offset in the program file:
@@ -65,12 +86,14 @@ QString desktopFolder();
 
 // Saves a desktop shortcut to a program: a shell link on Windows, a freedesktop launcher
 // elsewhere. `linkPathWithoutExtension` gets the platform's extension (shortcutExtension()).
-// Returns the file written, empty on failure.
+// The shortcut is written under a new name and renamed into place: a link under its name is
+// replaced, never written through. Returns the file written, empty on failure.
 QString shortcutExtension();
 QString writeShortcut(const QString& linkPathWithoutExtension, const QString& target,
                       const QString& workingFolder, const QString& iconPath);
 
-// Marks a written program file as runnable (no-op on Windows).
+// Marks a written program file as runnable (no-op on Windows). A link under the name is left
+// alone: the mode of the file it points to never changes.
 void makeExecutable(const QString& path);
 
 // The id other programs use to address this program's main window (the updater's quit request):

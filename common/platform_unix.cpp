@@ -1,4 +1,5 @@
 #include "platform.h"
+#include "safefile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +79,47 @@ bool replaceFile(const QString& source, const QString& target) {
     return replaced;
 }
 
+bool renameWithoutReplacing(const QString& source, const QString& target) {
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a hard link fails the same way on any name that exists.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+EntryKind entryKind(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+    if (S_ISLNK(info.st_mode))
+        return EntryKind::SymbolicLink;
+    if (S_ISDIR(info.st_mode))
+        return EntryKind::Folder;
+    if (!S_ISREG(info.st_mode))
+        return EntryKind::Other;
+    return info.st_uid == ::geteuid() ? EntryKind::OwnRegularFile : EntryKind::ForeignRegularFile;
+}
+
+bool createProgramFolder(const QString& path) {
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo existing(folder);
+    if (existing.isDir())
+        return true;
+    const QString parent = existing.absolutePath();
+    if (parent != folder && !QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+        return false;
+    // Never writable by the group or others, whatever the umask allows.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0 && errno != EEXIST)
+        return false;
+    return QFileInfo(folder).isDir();
+}
+
 bool isRegularFile(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
@@ -110,6 +153,29 @@ bool openRegularFile(QFile& file, const QString& path, QString* reason) {
     return true;
 }
 
+bool openForWriting(QFile& file, const QString& path, bool append, QString* reason) {
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
+    if (fd < 0) {
+        *reason = errno == ELOOP ? QStringLiteral("it is a link") : QString::fromLocal8Bit(::strerror(errno));
+        return false;
+    }
+    // Emptied only once it is known to be a regular file of its own.
+    if (!isRegular(fd) || (!append && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        *reason = QStringLiteral("not a regular file");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::NotOpen);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool syncToDisk(QFileDevice& file) {
     return file.flush() && ::fsync(file.handle()) == 0;
 }
@@ -121,11 +187,21 @@ bool isReadOnly(const QString& path) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-void clearReadOnly(const QString& path) {
+namespace {
+// Adds mode bits to a regular file itself, through a descriptor opened without following a link.
+void addModeBits(const QString& path, mode_t bits) {
+    const int fd = openWithoutBlocking(path);
+    if (fd < 0)
+        return;
     struct stat info {};
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &info) == 0)
-        (void)::chmod(name.constData(), info.st_mode | S_IWUSR);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        (void)::fchmod(fd, (info.st_mode & 07777) | bits);
+    ::close(fd);
+}
+} // namespace
+
+void clearReadOnly(const QString& path) {
+    addModeBits(path, S_IWUSR);
 }
 
 unsigned char loadedRelocationFlag() {
@@ -171,9 +247,6 @@ QString writeShortcut(const QString& linkPathWithoutExtension, const QString& ta
                       const QString& workingFolder, const QString& iconPath) {
     const QString path = linkPathWithoutExtension + shortcutExtension();
     const QString name = QFileInfo(linkPathWithoutExtension).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return {};
     const QString entry =
         QStringLiteral("[Desktop Entry]\n"
                        "Type=Application\n"
@@ -184,18 +257,16 @@ QString writeShortcut(const QString& linkPathWithoutExtension, const QString& ta
                        "Icon=%4\n"
                        "Terminal=false\n")
             .arg(escapedValue(name), execValue(target), escapedValue(workingFolder), escapedValue(iconPath));
-    if (file.write(entry.toUtf8()) < 0 || !file.flush())
-        return {};
-    file.close();
     // Desktops start only launchers marked executable.
-    makeExecutable(path);
+    if (!writeFileAtomically(path, entry.toUtf8(),
+                             {.executable = true, .keepSameContent = false, .replace = {}})
+             .ok)
+        return {};
     return path;
 }
 
 void makeExecutable(const QString& path) {
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                    QFileDevice::ReadOther | QFileDevice::ExeOther);
+    addModeBits(path, S_IRUSR | S_IWUSR | S_IXUSR | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);
 }
 
 void setApplicationWindow(quintptr) {

@@ -15,6 +15,10 @@ QString stagedPrefix(const QFileInfo& target) {
 }
 
 bool holdsContent(const QString& path, const QByteArray& bytes, bool executable) {
+    // A link is replaced even when what it points to holds the bytes: the file under the name
+    // must be the folder's own.
+    if (!platform::isRegularFile(path))
+        return false;
     const QFileInfo file(path);
     if (file.size() != bytes.size() || (executable && !file.isExecutable()))
         return false;

@@ -23,7 +23,9 @@ struct AtomicWriteOptions {
 
 // Writes the bytes to a file beside `path`, checks that every byte reached the disk, and only
 // then renames it over `path`: a full disk or a kill leaves `path` with its old content (or
-// missing, when it was missing), never half written. A failure leaves no file behind.
+// missing, when it was missing), never half written. A failure leaves no file behind. The new
+// file is created exclusively under a name of its own, and the rename replaces a link under
+// `path` itself: nothing is ever written through a link.
 FileResult writeFileAtomically(const QString& path, const QByteArray& bytes,
                                const AtomicWriteOptions& options = {});
 

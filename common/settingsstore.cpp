@@ -62,7 +62,10 @@ std::optional<QString> SettingsStore::readString(const QString& key, const QStri
         throw SettingsTypeError("Invalid data type for '" + describe(key, name).toStdString() + "'");
     return value.toString();
 #else
-    QString text = value.toString();
+    // An unquoted "," in a hand-edited file splits the value into a list: it is read back as
+    // the text that was typed.
+    QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                            : value.toString();
     if (text.startsWith(kIntegerPrefix))
         throw SettingsTypeError("Invalid data type for '" + describe(key, name).toStdString() + "'");
     if (text.startsWith(kStringPrefix))

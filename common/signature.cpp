@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -49,7 +50,9 @@ QString toBase64(const QByteArray& bytes) {
 PublicKeys parsePublicKeys(const QString& text) {
     PublicKeys result;
     int position = 0;
-    for (const QString& item : text.split(QLatin1Char(';'))) {
+    // Hand-edited lists use whatever separator comes to mind; base64 holds none of these.
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
+    for (const QString& item : text.split(separators)) {
         const QString key = item.trimmed();
         if (key.isEmpty())
             continue;

@@ -18,7 +18,7 @@ constexpr int kSecretKeyBytes = 64;
 constexpr int kSignatureBytes = 64;
 
 // The accepted keys: the setting, when present, replaces the default built into the program
-// (base64 keys separated by ";"). An empty setting accepts nothing.
+// (base64 keys separated by ";", "," or blanks). An empty setting accepts nothing.
 inline const QString kSettingsKey = QStringLiteral("Software\\kavrin\\update");
 inline const QString kPublicKeysName = QStringLiteral("publicKeys");
 // Beside the signed file on the server and on disk.
@@ -32,7 +32,7 @@ struct PublicKeys {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Parses base64 keys separated by ";"; blanks around a key and empty items are ignored.
+// Parses base64 keys separated by ";", "," or blanks (any mix); empty items are ignored.
 // A malformed key makes the whole list unusable, so a typing error never narrows it silently.
 PublicKeys parsePublicKeys(const QString& text);
 

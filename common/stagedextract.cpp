@@ -87,6 +87,10 @@ ZipResult extractZipStaged(const QString& archivePath, const QString& folder,
         const QString source = joinPath(stagingDir.path(), relative);
         const QString destination = joinPath(target.path(), relative);
         if (QFileInfo(source).isDir()) {
+            // The files of a folder go into the catalogue's own folder, never where a link leads.
+            if (platform::entryKind(destination) == platform::EntryKind::SymbolicLink)
+                return fail(QStringLiteral("\"%1\" is a link, not a folder")
+                                .arg(QDir::toNativeSeparators(destination)));
             if (!QDir().mkpath(destination))
                 return fail(
                     QStringLiteral("cannot create folder \"%1\"").arg(QDir::toNativeSeparators(destination)));

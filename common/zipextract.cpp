@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <memory>
 #include <vector>
 #include <zip.h>
@@ -133,8 +133,10 @@ ZipResult extractZip(const QString& archivePath, const QString& folder, const Zi
                             .arg(entry.name, QString::fromUtf8(zip_strerror(archive.get()))));
         if (QFileInfo::exists(path) && platform::isReadOnly(path))
             platform::clearReadOnly(path);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        // A new file of its own beside the entry's place, renamed over it once complete: a link
+        // under the entry's name is replaced, never written through.
+        QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.unzip.XXXXXX"));
+        if (!file.open())
             return fail(QStringLiteral("cannot write \"%1\": %2").arg(entry.name, file.errorString()));
         qint64 entrySize = 0;
         while (true) {
@@ -152,8 +154,14 @@ ZipResult extractZip(const QString& archivePath, const QString& folder, const Zi
             if (file.write(buffer.data(), read) != read)
                 return fail(QStringLiteral("cannot write \"%1\": %2").arg(entry.name, file.errorString()));
         }
-        if (!file.commit())
+        if (!platform::syncToDisk(file))
             return fail(QStringLiteral("cannot write \"%1\": %2").arg(entry.name, file.errorString()));
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
+        file.close();
+        if (!platform::renameReplacing(file.fileName(), path))
+            return fail(QStringLiteral("cannot put \"%1\" in place").arg(entry.name));
+        file.setAutoRemove(false);
         ++result.filesWritten;
     }
     result.ok = true;

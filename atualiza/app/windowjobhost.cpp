@@ -2,10 +2,10 @@
 
 #include "atualiza/net/httpclient.h"
 #include "common/gui/usermessages.h"
+#include "common/safefile.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 
@@ -62,10 +62,11 @@ bool WindowJobHost::fetchReport(const QString& pathAndQuery, const QString& file
             *error = result.error;
         return false;
     }
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+    // Renamed into place: a link under the name is replaced, never written through.
+    const kavrin::FileResult written = kavrin::writeFileAtomically(filePath, body);
+    if (!written.ok) {
         if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(filePath, file.errorString());
+            *error = written.error;
         return false;
     }
     return true;

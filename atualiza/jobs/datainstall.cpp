@@ -1,5 +1,6 @@
 #include "datainstall.h"
 
+#include "common/safefile.h"
 #include "common/updateinformation.h"
 #include "fileplace.h"
 #include "updatefiles.h"
@@ -112,7 +113,9 @@ DataInstall installDataArchive(const QString& folder, const signature::PublicKey
     // The marker is complete when it appears: copied under another name, then renamed.
     const QString markerCopy = staging.readyMarker + kPartialSuffix;
     QString error;
-    if (!QFile::copy(serverInfo, markerCopy) || !replaceFile(markerCopy, staging.readyMarker, &error))
+    const FileReadResult information = readRegularFile(serverInfo, UpdateInformation::kMaxFileSize);
+    if (!information.ok || !writeFileAtomically(markerCopy, information.bytes).ok ||
+        !replaceFile(markerCopy, staging.readyMarker, &error))
         return refuse(
             error.isEmpty()
                 ? QStringLiteral("cannot write into \"%1\"").arg(QDir::toNativeSeparators(staging.root))

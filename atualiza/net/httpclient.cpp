@@ -1,5 +1,7 @@
 #include "httpclient.h"
 
+#include "common/platform.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -53,14 +55,14 @@ private:
 
 class FileSink : public HttpClient::Sink {
 public:
-    FileSink(const QString& path, HttpClient::FileMode mode) : m_file(path), m_mode(mode) {}
+    FileSink(const QString& path, HttpClient::FileMode mode) : m_path(path), m_mode(mode) {}
 
     // The file exists (created or emptied) before the request is sent; in resume mode it keeps
-    // what it holds. Returns false when it cannot be opened.
+    // what it holds. Returns false when it cannot be opened; a link under its name is refused,
+    // so a download never lands where a link points.
     bool prepare() {
-        if (m_mode == HttpClient::FileMode::Truncate)
-            return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        return m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+        return kavrin::platform::openForWriting(m_file, m_path, m_mode != HttpClient::FileMode::Truncate,
+                                                &m_openError);
     }
     qint64 existingSize() const { return m_mode == HttpClient::FileMode::Resume ? m_file.size() : 0; }
 
@@ -81,13 +83,15 @@ public:
         // A cancelled download leaves nothing behind; a resumed file keeps its earlier bytes for
         // the next attempt.
         if (m_mode == HttpClient::FileMode::Truncate)
-            QFile::remove(m_file.fileName());
+            QFile::remove(m_path);
     }
     QString errorString() const override {
-        return m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+        return m_path + QStringLiteral(": ") + (m_openError.isEmpty() ? m_file.errorString() : m_openError);
     }
 
 private:
+    QString m_path;
+    QString m_openError;
     QFile m_file;
     HttpClient::FileMode m_mode;
 };

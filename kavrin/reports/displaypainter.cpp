@@ -2,13 +2,38 @@
 
 #include "textmeasure.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtMath>
+#include <cmath>
 
 namespace kavrin::reports {
+
+QSize pictureImageSize(double width, double height, double dpi) {
+    double scale = dpi / 96;
+    const double pixels = width * scale * height * scale;
+    if (pixels > double(kPictureBudgetPixels))
+        scale *= std::sqrt(double(kPictureBudgetPixels) / pixels);
+    // Rounded down, so the budget holds; never empty, so a painter can start on it.
+    return QSize(std::max(1, int(width * scale)), std::max(1, int(height * scale)));
+}
+
+QImage decodePngPicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer, "PNG");
+    // The header alone tells the size: a picture over the budget is never decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kPictureBudgetPixels)
+        return {};
+    return reader.read();
+}
 
 PagePainter::PagePainter(const DisplayList& list) : m_list(list), m_measure(std::make_unique<TextMeasure>()) {
     ensureReportFonts();
@@ -76,9 +101,8 @@ void PagePainter::paint(QPainter& painter, int pageIndex) {
                         QStringLiteral("%1:%2x%3").arg(item.ref).arg(item.width).arg(item.height);
                     auto& image = m_rendered[key];
                     if (!image) {
-                        const double scale = m_repeatedDpi / 96;
                         image =
-                            std::make_shared<QImage>(qCeil(item.width * scale), qCeil(item.height * scale),
+                            std::make_shared<QImage>(pictureImageSize(item.width, item.height, m_repeatedDpi),
                                                      QImage::Format_ARGB32_Premultiplied);
                         image->fill(Qt::transparent);
                         QPainter imagePainter(image.get());
@@ -92,7 +116,7 @@ void PagePainter::paint(QPainter& painter, int pageIndex) {
             } else {
                 auto& image = m_images[item.ref];
                 if (!image)
-                    image = std::make_shared<QImage>(QImage::fromData(picture.bytes, "PNG"));
+                    image = std::make_shared<QImage>(decodePngPicture(picture.bytes));
                 if (!image->isNull())
                     painter.drawImage(item.rect(), *image);
             }

@@ -3,15 +3,28 @@
 #include "displaylist.h"
 
 #include <QHash>
+#include <QImage>
+#include <QSize>
 #include <memory>
 
 class QPainter;
 class QSvgRenderer;
-class QImage;
 
 namespace kavrin::reports {
 
 class TextMeasure;
+
+// The most pixels one picture may take as an image (32 MB in 32-bit colour), whatever the
+// picture or its place ask for.
+constexpr qint64 kPictureBudgetPixels = 8'000'000;
+
+// The pixel size of the image a picture of that size in page pixels gets at that resolution,
+// lowered as far as the budget requires.
+QSize pictureImageSize(double width, double height, double dpi);
+
+// The image of PNG bytes; a null image when they cannot be read or ask for more pixels than the
+// budget (then nothing is decoded at all).
+QImage decodePngPicture(const QByteArray& bytes);
 
 // Paints pages of a display list on any QPainter: screen, printer, PDF or image. The painter's
 // transform must map page pixels to the device; fonts are sized for the device's resolution so
@@ -26,7 +39,8 @@ public:
 
     // Pictures that appear more than once in the list (the column header's, on every page) are
     // drawn as one image of that resolution, made once: a PDF file then holds them once instead
-    // of once per page. Pictures drawn once stay vector drawings.
+    // of once per page. Pictures drawn once stay vector drawings. An image larger than the pixel
+    // budget gets a lower resolution.
     void setRepeatedPicturesAsImages(double dpi);
 
 private:

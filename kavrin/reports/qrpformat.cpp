@@ -13,6 +13,9 @@ namespace {
 constexpr quint32 kItemSize = 1 + 2 + 4 + 4 * 4 + 4;
 // Far beyond any page, small enough that no sum of them overflows.
 constexpr float kMaxCoordinate = 1e6f;
+// A page side of about 1.3 m: room for any paper size, while an element as large as its page
+// stays within what a page may cost to draw.
+constexpr float kMaxPageSide = 5000.0f;
 
 class Writer {
 public:
@@ -188,7 +191,7 @@ std::optional<DisplayList> readQrp(const QByteArray& bytes, QString* error) {
         DisplayList list;
         const float width = r.f32("the page width");
         const float height = r.f32("the page height");
-        if (width <= 0 || height <= 0)
+        if (width <= 0 || height <= 0 || width > kMaxPageSide || height > kMaxPageSide)
             return failed(QStringLiteral("the page size is not valid"));
         list.pageSize = QSizeF(width, height);
         list.title = r.text("the title");
@@ -237,6 +240,9 @@ std::optional<DisplayList> readQrp(const QByteArray& bytes, QString* error) {
                 item.width = r.f32("an item's size");
                 item.height = r.f32("an item's size");
                 item.ref = r.u32("an item");
+                // No element is larger than the page it stands on.
+                if (item.width < 0 || item.height < 0 || item.width > width || item.height > height)
+                    return failed(QStringLiteral("page %1 holds an item larger than the page").arg(p + 1));
                 const bool badText =
                     item.kind == ItemKind::Text && (item.font >= fonts.size() || item.ref >= strings.size());
                 const bool badPicture = item.kind == ItemKind::Picture && item.ref >= pictures.size();

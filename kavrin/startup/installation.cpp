@@ -49,9 +49,37 @@ FileResult copyProgram(const QString& source, const QString& target,
     return writeFileAtomically(target, bytes, {.executable = true, .replace = replace});
 }
 
-// Never over an existing file: a program that appeared meanwhile is kept.
+// Never over an existing name: a program that appeared meanwhile is kept, and a link (even a
+// dangling one) is neither replaced nor written through.
 bool renameWithoutReplacing(const QString& staged, const QString& target) {
-    return QFile::rename(staged, target);
+    return platform::renameWithoutReplacing(staged, target);
+}
+
+// Why the file under the program's name may not be kept and started; empty when it may (or
+// when nothing is there). Only a regular file of the installing user is a program to run: a
+// link could lead to anyone's program, and another user's file could be anything.
+QString unusableProgramReason(const QString& program) {
+    QString what;
+    switch (platform::entryKind(program)) {
+    case platform::EntryKind::Missing:
+    case platform::EntryKind::OwnRegularFile:
+        return {};
+    case platform::EntryKind::SymbolicLink:
+        what = QStringLiteral("a symbolic link");
+        break;
+    case platform::EntryKind::Folder:
+        what = QStringLiteral("a folder");
+        break;
+    case platform::EntryKind::ForeignRegularFile:
+        what = QStringLiteral("a file of another user");
+        break;
+    case platform::EntryKind::Other:
+        what = QStringLiteral("not a regular file");
+        break;
+    }
+    return QStringLiteral("%1 is %2, not a catalogue program that can be kept: nothing was installed or "
+                          "started. Delete or rename it, then install again, or choose another folder.")
+        .arg(QDir::toNativeSeparators(program), what);
 }
 
 } // namespace
@@ -66,9 +94,15 @@ QString Installation::programFolder() const {
 }
 
 bool Installation::programFolderWritable() const {
+    // Created new, never opened through a link or over someone's file. A probe a kill left
+    // behind (or anything else under its name) is removed, a link itself and not what it points
+    // to, before a second try.
     QFile probe(QDir(programFolder()).filePath(kProbeFile));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (platform::entryKind(probe.fileName()) == platform::EntryKind::Missing ||
+            !QFile::remove(probe.fileName()) || !probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+    }
     probe.close();
     return probe.remove();
 }
@@ -81,8 +115,11 @@ Installation::Decision Installation::decide() {
     const QString installed =
         m_settings.readString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue)
             .value_or(QString());
+    // A name that is not a program of this user (a link, a folder) counts as no program: the
+    // dialog then tells why that folder cannot be used.
     if (installed.isEmpty() || !QFileInfo(installed).isDir() ||
-        !QFileInfo(QDir(installed).filePath(kInstalledProgram)).isFile())
+        platform::entryKind(QDir(installed).filePath(kInstalledProgram)) !=
+            platform::EntryKind::OwnRegularFile)
         return {Mode::Install, {}};
     if (installfolder::sameFolder(programFolder(), installed))
         return {Mode::Run, {}};
@@ -117,6 +154,10 @@ Installation::Decision Installation::replaceInstalledCopy(const QString& install
                 QStringLiteral("The Kavrin catalogue installed in %1 is running. Close it, then start this "
                                "program again to install the new catalogue.")
                     .arg(QDir::toNativeSeparators(workingFolder))};
+    // Whatever the folder holds now is started only when it is a program of this user.
+    const QString unusable = unusableProgramReason(installedProgram);
+    if (!unusable.isEmpty())
+        return {Mode::HandedOver, unusable};
     m_starter.startProgram(installedProgram, {}, workingFolder);
     if (!copied.ok && !oldProgramDeleted)
         return {Mode::HandedOver,
@@ -136,6 +177,12 @@ Installation::Outcome Installation::install(const QString& folder, const Options
     }
     const QString value = installfolder::folderValue(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QString shownFolder = QDir::toNativeSeparators(value);
+    const QString program = QDir(value).filePath(kInstalledProgram);
+    // Refused before anything is written: the folder value, the launcher and the start all
+    // wait for a program that may run.
+    outcome.error = unusableProgramReason(program);
+    if (!outcome.error.isEmpty())
+        return outcome;
     std::optional<QString> previous;
     try {
         previous = m_settings.readString(cataloguesettings::kFolderKey, cataloguesettings::kFolderValue);
@@ -160,24 +207,30 @@ Installation::Outcome Installation::install(const QString& folder, const Options
         }
     };
 
-    outcome.program = QDir(value).filePath(kInstalledProgram);
-    if (!QDir().mkpath(value)) {
+    if (!platform::createProgramFolder(value)) {
         restorePrevious();
         outcome.error = QStringLiteral("The folder %1 cannot be created.").arg(shownFolder);
         return outcome;
     }
     // An existing program is kept: no need to copy at all.
-    outcome.kept = QFileInfo::exists(outcome.program);
+    outcome.kept = platform::entryKind(program) != platform::EntryKind::Missing;
+    FileResult copied{true, {}};
     if (!outcome.kept) {
-        const FileResult copied = copyProgram(m_programFilePath, outcome.program, renameWithoutReplacing);
-        outcome.kept = !copied.ok && QFileInfo::exists(outcome.program);
-        if (!copied.ok && !outcome.kept) {
-            restorePrevious();
-            outcome.error = QStringLiteral("The catalogue could not be copied into %1. %2")
-                                .arg(shownFolder, copied.error);
-            return outcome;
-        }
+        copied = copyProgram(m_programFilePath, program, renameWithoutReplacing);
+        outcome.kept = !copied.ok && platform::entryKind(program) != platform::EntryKind::Missing;
     }
+    // Checked again once the program is in place: what appeared under the name meanwhile is kept
+    // only when it may run.
+    const QString unusable = unusableProgramReason(program);
+    if (!unusable.isEmpty() || (!copied.ok && !outcome.kept)) {
+        restorePrevious();
+        outcome.kept = false;
+        outcome.error = !unusable.isEmpty() ? unusable
+                                            : QStringLiteral("The catalogue could not be copied into %1. %2")
+                                                  .arg(shownFolder, copied.error);
+        return outcome;
+    }
+    outcome.program = program;
     report(progress, 2);
 
     if (options.shortcut) {
@@ -188,6 +241,9 @@ Installation::Outcome Installation::install(const QString& folder, const Options
     }
 
     if (options.start) {
+        outcome.error = unusableProgramReason(outcome.program);
+        if (!outcome.error.isEmpty())
+            return outcome;
         outcome.started = m_starter.startProgram(outcome.program, {}, value);
         if (!outcome.started) {
             outcome.error = QStringLiteral("The installed catalogue %1 could not be started.")
@@ -202,7 +258,7 @@ Installation::Outcome Installation::install(const QString& folder, const Options
 
 QString Installation::prepareDefaultFolder() {
     const QString folder = installfolder::defaultFolder();
-    QDir().mkpath(folder);
+    platform::createProgramFolder(folder);
     return folder;
 }
 

@@ -59,7 +59,9 @@ public:
 
     // The installation into a folder: its value in the settings store, the program copied there
     // as "kavrin.exe" (an existing one is kept), the desktop launcher, the start of the installed
-    // copy. Stops at the first step that fails (settings store, copy, start) and tells why.
+    // copy. Stops at the first step that fails (settings store, copy, start) and tells why. A
+    // "kavrin.exe" there that is not a regular file of the installing user (a link, a folder,
+    // another user's file) is refused before anything is written, started or deleted.
     Outcome install(const QString& folder, const Options& options, const Progress& progress = {});
 
     // Creates the proposed folder (an existing one is left as it is); returns it.

@@ -112,7 +112,8 @@ void StartupCheck::relocateFromReadOnlyMedium() {
     const QString target = joinPath(folder, name);
     m_exe.LoadExeImage();
     if (!isCompleteCopy(target)) {
-        QDir().mkpath(folder);
+        // It holds a program: other users may read and run it, never change it.
+        platform::createProgramFolder(folder);
         try {
             m_exe.SaveExeImage(target);
         } catch (const ExeModError& error) {

@@ -5,6 +5,7 @@
 #include "common/platform.h"
 #include "common/safefile.h"
 #include "common/stagedextract.h"
+#include "common/zipextract.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
@@ -101,6 +102,9 @@ private slots:
         QTest::newRow("longer") << QStringLiteral("longer") << false << false;
         QTest::newRow("FIFO") << QStringLiteral("fifo") << false << false;
         QTest::newRow("missing") << QStringLiteral("missing") << false << false;
+        QTest::newRow("link to a file with the same bytes") << QStringLiteral("link same") << false << false;
+        QTest::newRow("link to a file with other bytes") << QStringLiteral("link other") << false << false;
+        QTest::newRow("dangling link") << QStringLiteral("link dangling") << false << false;
     }
 
     void atomicWriteKeepsSameContent() {
@@ -120,6 +124,15 @@ private slots:
             writeFile(path, bytes + "!");
         if (kind == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        // A link to a file outside the folder: replaced by a file of its own, never written through.
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+        const QByteArray outsideBytes = kind == QLatin1String("link same") ? bytes : "outside";
+        if (kind.startsWith(QLatin1String("link"))) {
+            if (kind != QLatin1String("link dangling"))
+                writeFile(outside, outsideBytes);
+            QVERIFY(QFile::link(outside, path));
+        }
         struct stat before {};
         const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
 
@@ -132,6 +145,105 @@ private slots:
         QCOMPARE(readAll(path), bytes);
         QCOMPARE(QFileInfo(path).isExecutable(), executable);
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("kavrin.ico")});
+        QVERIFY(kavrin::platform::isRegularFile(path));
+        if (kind == QLatin1String("link dangling"))
+            QVERIFY(!QFileInfo::exists(outside));
+        else if (kind.startsWith(QLatin1String("link")))
+            QCOMPARE(readAll(outside), outsideBytes);
+    }
+
+    // The primitives the program's own files are written with never follow a link under the
+    // target's name: a rename without replacing fails on it, mode changes leave what it points to
+    // alone, and unpacking replaces it.
+    void programFilesNeverGoThroughALink_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file elsewhere") << false;
+        QTest::newRow("dangling link") << true;
+    }
+    void programFilesNeverGoThroughALink() {
+        QFETCH(bool, dangling);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+        if (!dangling) {
+            writeFile(outside, "outside");
+            QVERIFY(QFile::setPermissions(outside, QFile::ReadOwner));
+        }
+        const auto plant = [&](const QString& name) {
+            const QString path = dir.filePath(name);
+            QFile::remove(path);
+            QTest::qVerify(QFile::link(outside, path), "link", "planted", __FILE__, __LINE__);
+            return path;
+        };
+        const auto verifyOutside = [&] {
+            if (dangling) {
+                QVERIFY(!QFileInfo::exists(outside));
+            } else {
+                QCOMPARE(readAll(outside), QByteArray("outside"));
+                struct stat info {};
+                QCOMPARE(::stat(QFile::encodeName(outside).constData(), &info), 0);
+                QCOMPARE(int(info.st_mode & 07777), 0400);
+            }
+        };
+
+        const QString staged = writeFile(dir.filePath(QStringLiteral("staged")), "program");
+        const QString program = plant(QStringLiteral("kavrin.exe"));
+        QVERIFY(!kavrin::platform::renameWithoutReplacing(staged, program));
+        QVERIFY(QFileInfo(program).isSymLink());
+        QCOMPARE(readAll(staged), QByteArray("program"));
+        QVERIFY(kavrin::platform::renameWithoutReplacing(staged, dir.filePath(QStringLiteral("free"))));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("free"))), QByteArray("program"));
+        verifyOutside();
+
+        kavrin::platform::makeExecutable(program);
+        kavrin::platform::clearReadOnly(program);
+        verifyOutside();
+
+        const QString table = plant(QStringLiteral("table1"));
+        const QString archive =
+            writeZip(elsewhere.filePath(QStringLiteral("a.zip")), {{"table1", "new table"}});
+        const kavrin::ZipResult unzipped = kavrin::extractZip(archive, dir.path());
+        QVERIFY2(unzipped.ok, qPrintable(unzipped.error));
+        QVERIFY(kavrin::platform::isRegularFile(table));
+        QCOMPARE(readAll(table), QByteArray("new table"));
+        verifyOutside();
+    }
+
+    // A folder of the archive where the catalogue holds a link to a folder elsewhere: refused
+    // before anything moves there.
+    void stagedExtractionRefusesALinkedFolder() {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString folder = dir.filePath(QStringLiteral("catalogue"));
+        QDir().mkpath(folder);
+        QVERIFY(QFile::link(elsewhere.path(), QDir(folder).filePath(QStringLiteral("sub"))));
+        const QString archive =
+            writeZip(dir.filePath(QStringLiteral("a.zip")), {{"sub/table2", "new table 2"}});
+        const kavrin::ZipResult result = kavrin::extractZipStaged(archive, folder);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("is a link")), qPrintable(result.error));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+    }
+
+    // The folder a program goes into is never writable by the group or others, whatever the
+    // umask would allow.
+    void programFolderIsWritableByItsOwnerOnly() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("parent/kavrin"));
+        const mode_t previous = ::umask(0);
+        const bool created = kavrin::platform::createProgramFolder(folder);
+        ::umask(previous);
+        QVERIFY(created);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0755);
+        // An existing folder is left as it is.
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(kavrin::platform::createProgramFolder(folder));
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0700);
+        QVERIFY(!kavrin::platform::createProgramFolder(writeFile(dir.filePath(QStringLiteral("file")), "x") +
+                                                       QStringLiteral("/sub")));
     }
 
     void readRefusesWhatIsNoRegularFile_data() {

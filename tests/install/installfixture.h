@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace installtest {
 
@@ -76,6 +78,85 @@ inline void makeUnwritable(const QString& folder) {
 inline void makeWritable(const QString& folder) {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir(folder).rmdir(QStringLiteral("kavrin.test"));
+}
+
+// Something other than a program of the installing user under the name "kavrin.exe", planted
+// before an installation, and the proof afterwards that it is exactly as planted: not run, not
+// changed, not removed, and nothing created where a link points.
+class PlantedEntry {
+public:
+    // kind: "link to a program elsewhere", "dangling link", "folder", "file of another user".
+    PlantedEntry(const QString& kind, const QString& path, const QString& elsewhereFolder)
+        : m_kind(kind)
+        , m_path(path)
+        , m_program(QDir(elsewhereFolder).filePath(QStringLiteral("someone-elses-program")))
+        , m_marker(QDir(elsewhereFolder).filePath(QStringLiteral("someone-elses-program.ran")))
+        , m_missing(QDir(elsewhereFolder).filePath(QStringLiteral("not-there.exe"))) {
+        QDir().mkpath(elsewhereFolder);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        writeFile(m_program, script());
+        QFile::setPermissions(m_program, QFile::permissions(m_program) | QFile::ExeOwner | QFile::ExeGroup |
+                                             QFile::ExeOther);
+        if (kind == QLatin1String("link to a program elsewhere"))
+            QVERIFY(QFile::link(m_program, path));
+        else if (kind == QLatin1String("dangling link"))
+            QVERIFY(QFile::link(m_missing, path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == QLatin1String("file of another user")) {
+            writeFile(path, script());
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        } else
+            QFAIL(qPrintable(QStringLiteral("unknown kind ") + kind));
+    }
+
+    // Only root can give a file to another user.
+    static bool canPlant(const QString& kind) {
+        return kind != QLatin1String("file of another user") || ::geteuid() == 0;
+    }
+
+    QString path() const { return m_path; }
+
+    void verifyUntouched() const {
+        QVERIFY2(!QFile::exists(m_marker), "the program elsewhere was run");
+        QCOMPARE(readAll(m_program), script());
+        QVERIFY(!QFileInfo::exists(m_missing));
+        const QFileInfo entry(m_path);
+        if (m_kind == QLatin1String("link to a program elsewhere")) {
+            QVERIFY(entry.isSymLink());
+            QCOMPARE(entry.symLinkTarget(), m_program);
+        } else if (m_kind == QLatin1String("dangling link")) {
+            QVERIFY(entry.isSymLink());
+            QCOMPARE(entry.symLinkTarget(), m_missing);
+        } else if (m_kind == QLatin1String("folder")) {
+            QVERIFY(entry.isDir() && !entry.isSymLink());
+            QVERIFY(
+                QDir(m_path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        } else {
+            struct stat info {};
+            QVERIFY(::lstat(QFile::encodeName(m_path).constData(), &info) == 0);
+            QCOMPARE(int(info.st_uid), 65534);
+            QCOMPARE(readAll(m_path), script());
+        }
+    }
+
+private:
+    QByteArray script() const { return "#!/bin/sh\necho ran > '" + QFile::encodeName(m_marker) + "'\n"; }
+
+    QString m_kind;
+    QString m_path;
+    QString m_program;
+    QString m_marker;
+    QString m_missing;
+};
+
+// The rows of the kinds a planted "kavrin.exe" comes in.
+inline void addPlantedEntryRows() {
+    QTest::addColumn<QString>("planted");
+    for (const char* kind :
+         {"link to a program elsewhere", "dangling link", "folder", "file of another user"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
 } // namespace installtest

@@ -64,6 +64,27 @@ private slots:
         QVERIFY(!QFile::exists(QDir(folders.downloads).filePath(QStringLiteral("kavrin.test"))));
     }
 
+    // A recorded folder whose "kavrin.exe" is no program of the user is no installation: the
+    // dialog opens, and nothing there is run, replaced or deleted.
+    void plantedProgramInTheRecordedFolderAsksForAFolder_data() { addPlantedEntryRows(); }
+    void plantedProgramInTheRecordedFolderAsksForAFolder() {
+        QFETCH(QString, planted);
+        if (!PlantedEntry::canPlant(planted))
+            QSKIP("only root can give a file to another user");
+        Folders folders;
+        const PlantedEntry entry(planted, folders.installedProgram,
+                                 folders.work.filePath(QStringLiteral("elsewhere")));
+        Folders::recordFolder(folders.catalogue + QLatin1Char('/'));
+        const QStringList before = folders.catalogueFiles();
+        RecordingStarter starter;
+        const Installation::Decision decision = decide(folders.download, starter);
+        QCOMPARE(decision.mode, Mode::Install);
+        QVERIFY(starter.starts.isEmpty());
+        QCOMPARE(folders.catalogueFiles(), before);
+        QCOMPARE(readAll(folders.file(QStringLiteral("atual2009.inf"))), kOldInformation);
+        entry.verifyUntouched();
+    }
+
     void newDownloadReplacesTheInstalledCopy() {
         Folders folders;
         Folders::recordFolder(folders.catalogue + QLatin1Char('/'));
@@ -197,6 +218,71 @@ private slots:
         QVERIFY(QDir(kavrin::platform::desktopFolder()).isEmpty());
         QVERIFY(starter.starts.isEmpty());
         QVERIFY(!outcome.started);
+    }
+
+    // Only a regular file of the installing user is kept and started: anything else under the
+    // program's name is refused with its name and what to do, before anything is written.
+    void installRefusesAPlantedProgram_data() { addPlantedEntryRows(); }
+    void installRefusesAPlantedProgram() {
+        QFETCH(QString, planted);
+        if (!PlantedEntry::canPlant(planted))
+            QSKIP("only root can give a file to another user");
+        Folders folders;
+        const QString target = folders.work.filePath(QStringLiteral("shared"));
+        const QString program = QDir(target).filePath(QStringLiteral("kavrin.exe"));
+        const PlantedEntry entry(planted, program, folders.work.filePath(QStringLiteral("elsewhere")));
+        Folders::recordFolder(folders.catalogue + QLatin1Char('/'));
+        kavrin::SettingsStore store;
+        RecordingStarter starter;
+        QList<int> progress;
+        const Installation::Outcome outcome =
+            Installation(folders.download, store, starter).install(target, {}, [&](int value) {
+                progress.append(value);
+            });
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.error.contains(program + QLatin1String(" is ")), qPrintable(outcome.error));
+        QVERIFY2(outcome.error.contains(QStringLiteral("Delete or rename it")), qPrintable(outcome.error));
+        QVERIFY(!outcome.kept && !outcome.started && outcome.shortcut.isEmpty());
+        QVERIFY(progress.isEmpty());
+        QVERIFY(starter.starts.isEmpty());
+        QCOMPARE(Folders::recordedFolder(), std::optional<QString>(folders.catalogue + QLatin1Char('/')));
+        QVERIFY(QDir(kavrin::platform::desktopFolder()).isEmpty());
+        QCOMPARE(
+            QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList(QStringLiteral("kavrin.exe")));
+        entry.verifyUntouched();
+    }
+
+    // A link planted on the desktop under the launcher's name is replaced by the launcher; the
+    // file it points to stays as it was, and a dangling one creates nothing where it points.
+    void launcherReplacesALinkOnTheDesktop_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file elsewhere") << false;
+        QTest::newRow("dangling link") << true;
+    }
+    void launcherReplacesALinkOnTheDesktop() {
+        QFETCH(bool, dangling);
+        Folders folders;
+        const QString outside = folders.work.filePath(QStringLiteral("outside.desktop"));
+        if (!dangling)
+            writeFile(outside, "not yours");
+        const QString launcher =
+            QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop"));
+        QVERIFY(QFile::link(outside, launcher));
+        kavrin::SettingsStore store;
+        RecordingStarter starter;
+        const Installation::Outcome outcome =
+            Installation(folders.download, store, starter)
+                .install(folders.work.filePath(QStringLiteral("target")), {});
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(outcome.shortcut, launcher);
+        QVERIFY(kavrin::platform::isRegularFile(launcher));
+        QVERIFY(readAll(launcher).startsWith("[Desktop Entry]\n"));
+        QVERIFY(QFileInfo(launcher).isExecutable());
+        if (dangling)
+            QVERIFY(!QFileInfo::exists(outside));
+        else
+            QCOMPARE(readAll(outside), QByteArray("not yours"));
     }
 
     // A copy that fails stops the installation with its reason, leaves no program behind and keeps

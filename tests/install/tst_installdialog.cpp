@@ -148,6 +148,33 @@ private slots:
         QVERIFY(run.find<QPushButton>("btnOk")->isEnabled());
     }
 
+    // A folder whose "kavrin.exe" is no program of the user: the reason is told, the dialog
+    // stays open for another folder, and nothing is written or started.
+    void okOnAPlantedProgramKeepsTheDialogOpen_data() { addPlantedEntryRows(); }
+    void okOnAPlantedProgramKeepsTheDialogOpen() {
+        QFETCH(QString, planted);
+        if (!PlantedEntry::canPlant(planted))
+            QSKIP("only root can give a file to another user");
+        Folders folders;
+        const QString target = folders.work.filePath(QStringLiteral("shared"));
+        const QString program = QDir(target).filePath(QStringLiteral("kavrin.exe"));
+        const PlantedEntry entry(planted, program, folders.work.filePath(QStringLiteral("elsewhere")));
+        Dialog run(folders.download);
+        run.showAndWait();
+        run.folders()->setDirectory(target);
+        QTest::mouseClick(run.find<QPushButton>("btnOk"), Qt::LeftButton);
+        QVERIFY(run.dialog->isVisible());
+        QCOMPARE(run.find<QProgressBar>("pbBarra")->value(), 0);
+        QCOMPARE(run.messages.captions(), QStringList(QStringLiteral("Kavrin")));
+        QVERIFY2(run.messages.texts().first().startsWith(program + QLatin1String(" is ")),
+                 qPrintable(run.messages.texts().first()));
+        QVERIFY(run.find<QPushButton>("btnOk")->isEnabled());
+        QVERIFY(run.starter.starts.isEmpty());
+        QCOMPARE(Folders::recordedFolder(), std::nullopt);
+        QVERIFY(QDir(kavrin::platform::desktopFolder()).isEmpty());
+        entry.verifyUntouched();
+    }
+
     void refusedReplacementIsToldAndEndsTheRun() {
         Folders folders;
         Folders::recordFolder(folders.catalogue + QLatin1Char('/'));

@@ -221,6 +221,53 @@ private slots:
         QVERIFY(processesOf(program).isEmpty());
     }
 
+    // Anything but a program of the user under "kavrin.exe" is refused: exit 1 with the reason,
+    // nothing printed, recorded, written or started, and the planted entry as it was.
+    void toolRefusesAPlantedProgram_data() { addPlantedEntryRows(); }
+    void toolRefusesAPlantedProgram() {
+        QFETCH(QString, planted);
+        if (!PlantedEntry::canPlant(planted))
+            QSKIP("only root can give a file to another user");
+        const QString folder = m_work.filePath(QStringLiteral("shared%1").arg(++m_case));
+        const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
+        const PlantedEntry entry(planted, program,
+                                 m_work.filePath(QStringLiteral("elsewhere%1").arg(m_case)));
+        const ToolRun run = runTool({QStringLiteral("install"), m_packed, folder});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errText().startsWith(QStringLiteral("kavrin-catalog: %1 is ").arg(program)) &&
+                     run.errText().contains(QStringLiteral("Delete or rename it")),
+                 qPrintable(run.errText()));
+        QCOMPARE(run.outText(), QString());
+        QCOMPARE(Folders::recordedFolder(), std::nullopt);
+        QVERIFY(QDir(kavrin::platform::desktopFolder()).isEmpty());
+        QCOMPARE(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList(QStringLiteral("kavrin.exe")));
+        entry.verifyUntouched();
+    }
+
+    // A plain earlier copy of the program in the folder is kept and started.
+    void toolKeepsAndStartsAPlainEarlierCopy() {
+        const QString folder = m_work.filePath(QStringLiteral("earlier%1").arg(++m_case));
+        const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(m_packed, program));
+        const QByteArray earlier = readAll(program);
+        const QString download = newDownload();
+        QFile appended(download);
+        QVERIFY(appended.open(QIODevice::Append));
+        appended.write("newer build");
+        appended.close();
+        const ToolRun run = runTool({QStringLiteral("install"), download, folder});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        QCOMPARE(run.outText(), QStringLiteral("kept: %1\nshortcut: %2\nstarted: %1\n")
+                                    .arg(program, desktopFile(QStringLiteral("kavrin.desktop"))));
+        QVERIFY(catalogueReady(folder + QLatin1Char('/')));
+        QCOMPARE(processesOf(program).size(), 1);
+        QCOMPARE(readAll(program), earlier);
+        endProcessesOf(program);
+    }
+
     // A folder value the store holds as another type cannot be read: the entry's message 678.
     void unreadableFolderValueReportsTheDialogFailure() {
         kavrin::SettingsStore().writeInteger(settings::kFolderKey, settings::kFolderValue, 5);

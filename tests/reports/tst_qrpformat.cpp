@@ -1,8 +1,10 @@
 // Saved reports: a file written by hand after docs/report-format.md reads as documented and
 // writes back to the same bytes; truncated and damaged files are refused with a reason.
+#include "kavrin/reports/displaypainter.h"
 #include "kavrin/reports/qrpformat.h"
 #include "tests/support/testfiles.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -39,11 +41,36 @@ void putF32(QByteArray& bytes, qsizetype at, float value) {
     putU32(bytes, at, bits);
 }
 
+// A small PNG whose header then claims width x height pixels (its header checksum fixed).
+QByteArray pngClaiming(quint32 width, quint32 height) {
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    if (width == 0)
+        return bytes;
+    // Signature (8), IHDR length (4) and type (4), then width and height, big-endian.
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = char((width >> (8 * (3 - i))) & 0xFF);
+        bytes[20 + i] = char((height >> (8 * (3 - i))) & 0xFF);
+    }
+    const auto crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.constData()) + 12, 4 + 13));
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = char((crc >> (8 * (3 - i))) & 0xFF);
+    return bytes;
+}
+
 // Offsets in small.qrp (see the corpus script in the docs' layout): header 8, page size 8,
 // title 4 + 16 bytes.
 constexpr qsizetype kTitleLength = 16;
 constexpr qsizetype kFontCount = kTitleLength + 4 + 16;
 const qsizetype kFirstPageItems = smallFile().indexOf(QByteArray("\x05\x00\x00\x00\x01", 5));
+// Where the width of item `index` of the first page stands (its height follows).
+qsizetype itemWidthAt(int index) {
+    return kFirstPageItems + 4 + index * 27 + 15;
+}
 
 } // namespace
 
@@ -140,6 +167,20 @@ private slots:
         QTest::newRow("coordinate out of range")
             << Damage([](QByteArray& b) { putF32(b, kFirstPageItems + 4 + 7, 1e9f); }) << true
             << u"position"_s;
+        // Nothing is larger than its page: a picture of a million pixels a side would cost
+        // gigabytes to draw.
+        QTest::newRow("picture a million pixels a side") << Damage([](QByteArray& b) {
+            putF32(b, itemWidthAt(3), 1e6f);
+            putF32(b, itemWidthAt(3) + 4, 1e6f);
+        }) << true << u"larger than the page"_s;
+        QTest::newRow("picture a pixel wider than the page")
+            << Damage([](QByteArray& b) { putF32(b, itemWidthAt(3), 795); }) << true
+            << u"larger than the page"_s;
+        QTest::newRow("item of negative height")
+            << Damage([](QByteArray& b) { putF32(b, itemWidthAt(0) + 4, -1); }) << true
+            << u"larger than the page"_s;
+        QTest::newRow("page wider than any paper")
+            << Damage([](QByteArray& b) { putF32(b, 8, 6000); }) << true << u"page size"_s;
         QTest::newRow("bytes after the last page")
             << Damage([](QByteArray& b) { b.insert(b.size() - 4, "junk"); }) << true
             << u"after its last page"_s;
@@ -160,6 +201,53 @@ private slots:
         QString error;
         QVERIFY(!readQrp(bytes, &error));
         QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+    // Whatever a file asks for, a picture's image stays within the fixed pixel budget.
+    void pictureImagesStayWithinTheBudget_data() {
+        QTest::addColumn<QSizeF>("pagePixels");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<QSize>("expected"); // empty: lowered to the budget
+        QTest::newRow("column header picture at 300 dpi") << QSizeF(146, 62) << 300.0 << QSize(456, 193);
+        QTest::newRow("whole A4 page at 300 dpi") << QSizeF(794, 1123) << 300.0 << QSize();
+        QTest::newRow("largest page at 1200 dpi") << QSizeF(5000, 5000) << 1200.0 << QSize();
+        QTest::newRow("a million pixels a side") << QSizeF(1e6, 1e6) << 300.0 << QSize();
+        QTest::newRow("a line one pixel high") << QSizeF(5000, 0.01) << 300.0 << QSize(15625, 1);
+    }
+    void pictureImagesStayWithinTheBudget() {
+        QFETCH(QSizeF, pagePixels);
+        QFETCH(double, dpi);
+        QFETCH(QSize, expected);
+        const QSize size = pictureImageSize(pagePixels.width(), pagePixels.height(), dpi);
+        QVERIFY(qint64(size.width()) * size.height() <= kPictureBudgetPixels);
+        if (!expected.isEmpty()) {
+            QCOMPARE(size, expected);
+        } else {
+            // Lowered, not cut: the picture keeps its shape and most of the budget.
+            QVERIFY(qint64(size.width()) * size.height() > kPictureBudgetPixels * 9 / 10);
+            QVERIFY(qAbs(size.width() / double(size.height()) - pagePixels.width() / pagePixels.height()) <
+                    0.01);
+        }
+        // The image itself can be made (under the sanitizer's limit on one allocation).
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!image.isNull());
+    }
+
+    // A PNG picture whose header asks for more pixels than the budget is never decoded.
+    void oversizedPngPictureDrawsNothing_data() {
+        QTest::addColumn<quint32>("side"); // 0: the picture as it is, 2 x 2
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("small picture") << 0u << true;
+        QTest::newRow("7000 pixels a side (196 MB)") << 7000u << false;
+        QTest::newRow("a million pixels a side") << 1000000u << false;
+    }
+    void oversizedPngPictureDrawsNothing() {
+        QFETCH(quint32, side);
+        QFETCH(bool, decoded);
+        const QImage image = decodePngPicture(pngClaiming(side, side));
+        QCOMPARE(!image.isNull(), decoded);
+        if (decoded)
+            QCOMPARE(image.size(), QSize(2, 2));
     }
 };
 

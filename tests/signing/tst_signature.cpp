@@ -3,10 +3,13 @@
 #include "common/signature.h"
 #include "tests/support/testfiles.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kavrin;
+using namespace Qt::Literals::StringLiterals;
 using kavrin::testsupport::writeFile;
 
 class TestSignature : public QObject {
@@ -14,15 +17,21 @@ class TestSignature : public QObject {
     QTemporaryDir m_dir;
     signature::KeyPair m_keys[3]; // A and B are accepted in the cases below, C is a stranger
 
-    // "A;B" names the test keys; everything else stays as written.
+    // "A;B" names the test keys; everything else (separators included) stays as written.
     QString keysText(const QString& text) const {
-        QStringList items = text.split(QLatin1Char(';'));
-        for (QString& item : items) {
-            const QString name = item.trimmed();
+        static const QRegularExpression item(QStringLiteral("[^;,\\s]+"));
+        QString result;
+        qsizetype done = 0;
+        for (const QRegularExpressionMatch& match : item.globalMatch(text)) {
+            result += text.mid(done, match.capturedStart() - done);
+            const QString name = match.captured();
             if (name.size() == 1 && name >= QLatin1String("A") && name <= QLatin1String("C"))
-                item.replace(name, signature::toBase64(m_keys[name.at(0).unicode() - u'A'].publicKey));
+                result += signature::toBase64(m_keys[name.at(0).unicode() - u'A'].publicKey);
+            else
+                result += name;
+            done = match.capturedEnd();
         }
-        return items.join(QLatin1Char(';'));
+        return result + text.mid(done);
     }
 
 private slots:
@@ -122,6 +131,10 @@ private slots:
         QTest::newRow("two keys") << "A;B" << 2 << QString();
         QTest::newRow("empty accepts nothing") << "" << 0 << QString();
         QTest::newRow("malformed") << "A;B;notakey" << 0 << "public key 3";
+        QTest::newRow("separated by commas") << "A,B" << 2 << QString();
+        QTest::newRow("separated by blanks") << "A B" << 2 << QString();
+        QTest::newRow("separators mixed and repeated") << " A ;\tB,, C\n" << 3 << QString();
+        QTest::newRow("malformed after a comma") << "A,notakey B" << 0 << "public key 2";
     }
 
     void theSettingReplacesTheBuiltInList() {
@@ -140,6 +153,46 @@ private slots:
             QVERIFY2(keys.error.contains(error), qPrintable(keys.error));
             QVERIFY2(keys.error.contains(QStringLiteral("publicKeys")), qPrintable(keys.error));
         }
+    }
+
+    // The Linux settings file edited by hand: the forms the documentation shows keep every key.
+    // An unquoted ";" starts a comment there, which is why a list is written in quotes.
+    void handEditedSettingsFileKeepsTheKeys_data() {
+        QTest::addColumn<QString>("line"); // the value's line in the [Software] section; {A} a key
+        QTest::addColumn<int>("keyCount");
+        QTest::newRow("quoted, semicolons") << R"(kavrin\update\publicKeys="sz:{A};{B}")" << 2;
+        QTest::newRow("blanks") << R"(kavrin\update\publicKeys=sz:{A} {B})" << 2;
+        QTest::newRow("unquoted commas") << R"(kavrin\update\publicKeys=sz:{A},{B}, {C})" << 3;
+        QTest::newRow("without the type mark") << R"(kavrin\update\publicKeys={A} {B})" << 2;
+        QTest::newRow("unquoted semicolon: the rest is a comment")
+            << R"(kavrin\update\publicKeys=sz:{A};{B})" << 1;
+    }
+    void handEditedSettingsFileKeepsTheKeys() {
+        QFETCH(QString, line);
+        QFETCH(int, keyCount);
+        const QString location = SettingsStore().location();
+        for (const QString& name : {u"A"_s, u"B"_s, u"C"_s})
+            line.replace(QLatin1Char('{') + name + QLatin1Char('}'), keysText(name));
+        writeFile(location, QStringLiteral("[Software]\n%1\n").arg(line).toUtf8());
+        const signature::PublicKeys keys = signature::acceptedPublicKeys(SettingsStore());
+        QVERIFY2(keys.ok(), qPrintable(keys.error));
+        QCOMPARE(int(keys.keys.size()), keyCount);
+        QFile::remove(location);
+    }
+
+    // A list the store writes stands in quotes, ready to be edited by hand.
+    void writtenListIsQuoted() {
+        SettingsStore store;
+        store.writeString(signature::kSettingsKey, signature::kPublicKeysName,
+                          keysText(QStringLiteral("A;B")));
+        QFile file(store.location());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains(
+                     QStringLiteral("publicKeys=\"sz:%1\"").arg(keysText(QStringLiteral("A;B"))).toUtf8()),
+                 text.constData());
+        QCOMPARE(int(signature::acceptedPublicKeys(SettingsStore()).keys.size()), 2);
+        store.deleteValue(signature::kSettingsKey, signature::kPublicKeysName);
     }
 
     void anIntegerSettingIsAnError() {

@@ -2,6 +2,7 @@
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 #include "common/settingsstore.h"
+#include "kavrin/assets/assets.h"
 #include "kavrin/startup/cataloguesettings.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/gui/fmmain.h"
@@ -199,6 +200,97 @@ private slots:
             QVERIFY(QFile::exists(
                 QDir(kavrin::platform::desktopFolder()).filePath(QStringLiteral("kavrin.desktop"))));
         }
+    }
+
+    // Every file the first start writes replaces a link planted under its name with a file of
+    // its own: the bytes never go where the link points, and what it points to stays as it was.
+    void firstStartWritesNeverFollowALink_data() {
+        QTest::addColumn<QString>("name");     // in the catalogue folder, or "desktop/" and a name
+        QTest::addColumn<QString>("resource"); // the resource it holds; empty for other files
+        QTest::addColumn<QString>("pointsTo"); // "other bytes", "same bytes" or "nothing"
+        QTest::newRow("updater") << "atualiza.exe"
+                                 << "UP_KAVRIN"
+                                 << "other bytes";
+        QTest::newRow("updater, link to its own bytes") << "atualiza.exe"
+                                                        << "UP_KAVRIN"
+                                                        << "same bytes";
+        QTest::newRow("updater, dangling link") << "atualiza.exe"
+                                                << "UP_KAVRIN"
+                                                << "nothing";
+        QTest::newRow("icon") << "kavrin.ico"
+                              << "IC_KAVRINNEW"
+                              << "other bytes";
+        QTest::newRow("start movie") << "start.swf"
+                                     << "START"
+                                     << "other bytes";
+        QTest::newRow("language movie") << "menu_idioma.swf"
+                                        << "MENU_IDIOMA"
+                                        << "same bytes";
+        QTest::newRow("logo movie") << "logo.swf"
+                                    << "LOGOSWF"
+                                    << "nothing";
+        QTest::newRow("table file") << QString(kApplicationsTable) << ""
+                                    << "other bytes";
+        QTest::newRow("table file, dangling link") << "72e480558308e4b1c3db175b79c5cc80"
+                                                   << ""
+                                                   << "nothing";
+        QTest::newRow("information file") << "atual2009.inf"
+                                          << ""
+                                          << "other bytes";
+        QTest::newRow("embedded archive while it is unpacked") << "kavrin2009.zip"
+                                                               << ""
+                                                               << "nothing";
+        QTest::newRow("desktop launcher") << "desktop/kavrin.desktop"
+                                          << ""
+                                          << "other bytes";
+        QTest::newRow("desktop launcher, dangling link") << "desktop/kavrin.desktop"
+                                                         << ""
+                                                         << "nothing";
+    }
+    void firstStartWritesNeverFollowALink() {
+        QFETCH(QString, name);
+        QFETCH(QString, resource);
+        QFETCH(QString, pointsTo);
+        const QString program = installProgram(m_archive);
+        const QString desktopPrefix = QStringLiteral("desktop/");
+        const bool onDesktop = name.startsWith(desktopPrefix);
+        const QString target =
+            onDesktop ? QDir(kavrin::platform::desktopFolder()).filePath(name.mid(desktopPrefix.size()))
+                      : file(name);
+        const QString outside = m_work.filePath(QStringLiteral("outside%1").arg(m_installs));
+        const QByteArray resourceBytes =
+            resource.isEmpty() ? QByteArray() : kavrin::assets::exeFileResource(resource);
+        const QByteArray outsideBytes = pointsTo == QLatin1String("same bytes") ? resourceBytes : "not yours";
+        if (pointsTo != QLatin1String("nothing")) {
+            writeFile(outside, outsideBytes);
+            // Runnable too, so that only being a link tells it from the file the start wants.
+            QFile::setPermissions(outside, QFile::permissions(outside) | QFile::ExeOwner | QFile::ExeGroup |
+                                               QFile::ExeOther);
+        }
+        QVERIFY(QFile::link(outside, target));
+
+        start(program);
+
+        const QFileInfo written(target);
+        if (name == QLatin1String("kavrin2009.zip")) {
+            // Unpacked and removed, link and all.
+            QVERIFY(!written.exists() && !written.isSymLink());
+        } else {
+            QVERIFY2(kavrin::platform::isRegularFile(target), qPrintable(target));
+            if (!resource.isEmpty())
+                QCOMPARE(readAll(target), resourceBytes);
+            else if (m_tableFiles.contains(name))
+                QCOMPARE(readAll(target), m_tableFiles.value(name));
+            else if (name == QLatin1String("atual2009.inf"))
+                QCOMPARE(readAll(target), kInformation);
+            else
+                QVERIFY(readAll(target).contains(QByteArray("Exec=\"" + QFile::encodeName(program) + '"')));
+        }
+        if (pointsTo == QLatin1String("nothing"))
+            QVERIFY(!QFileInfo::exists(outside));
+        else
+            QCOMPARE(readAll(outside), outsideBytes);
+        verifyCompleteCatalogue();
     }
 
     // Letters of several scripts in the catalogue folder's name reach the unzip and the tables whole.

@@ -18,6 +18,8 @@ using namespace atualiza;
 using namespace kavrin::testsupport;
 using Outcome = HttpClient::Result::Outcome;
 
+Q_DECLARE_METATYPE(atualiza::HttpClient::FileMode)
+
 namespace {
 
 QByteArray binaryBytes(int size) {
@@ -47,6 +49,8 @@ private slots:
     void cancelAbortsAtOnceAndRemovesThePartialFile();
     void resumedDownload();
     void resumeWithAServerThatIgnoresRanges();
+    void downloadOntoALinkIsRefused_data();
+    void downloadOntoALinkIsRefused();
 
 private:
     QUrl url(const QString& path) const { return QUrl(m_server.url(path)); }
@@ -286,6 +290,36 @@ void TestHttpClient::resumeWithAServerThatIgnoresRanges() {
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.httpStatus, 200);
     QCOMPARE(readAll(path), binaryBytes(70000));
+}
+
+// A link under the download's name (a planted "kavrin.exet.part") is refused before the request:
+// the bytes never land where it points.
+void TestHttpClient::downloadOntoALinkIsRefused_data() {
+    QTest::addColumn<HttpClient::FileMode>("mode");
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("new download, link to a file elsewhere") << HttpClient::FileMode::Truncate << false;
+    QTest::newRow("resumed download, link to a file elsewhere") << HttpClient::FileMode::Resume << false;
+    QTest::newRow("new download, dangling link") << HttpClient::FileMode::Truncate << true;
+}
+void TestHttpClient::downloadOntoALinkIsRefused() {
+    QFETCH(HttpClient::FileMode, mode);
+    QFETCH(bool, dangling);
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("outside"));
+    if (!dangling)
+        writeFile(outside, "not yours");
+    const QString path = work(QStringLiteral("kavrin.exet.part"));
+    QFile::remove(path);
+    QVERIFY(QFile::link(outside, path));
+    HttpClient client;
+    const HttpClient::Result result = client.getFile(url(QStringLiteral("/binary.bin")), path, mode);
+    QCOMPARE(result.outcome, Outcome::FileError);
+    QVERIFY2(result.error.contains(QStringLiteral("link")), qPrintable(result.error));
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(outside));
+    else
+        QCOMPARE(readAll(outside), QByteArray("not yours"));
+    QFile::remove(path);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

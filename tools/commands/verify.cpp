@@ -1,5 +1,5 @@
 // kavrin-catalog verify PUBLIC_KEY FILE: checks FILE against FILE.sig as the updater does.
-// PUBLIC_KEY is a base64 key as keygen prints it, or several separated by ";".
+// PUBLIC_KEY is a base64 key as keygen prints it, or several separated by ";", "," or blanks.
 // Exit 0 when valid, 1 when not (with the reason), 2 on bad usage or a malformed key.
 #include "common/signature.h"
 #include "tools/command.h"
