@@ -131,6 +131,7 @@ private slots:
     void tamperedArchiveIsRefused();
     void downloadThroughAuthenticatingProxy();
     void cutDownloadResumesOnNextCheck();
+    void cutDownloadOfAChangedFileStartsAgain();
     void killedDuringDownloadKeepsOldData();
     void hostileArchiveIsRefused_data();
     void hostileArchiveIsRefused();
@@ -379,6 +380,46 @@ void TestUpdaterJobsE2e::cutDownloadResumesOnNextCheck() {
         }
     }
     QVERIFY(resumed);
+}
+
+void TestUpdaterJobsE2e::cutDownloadOfAChangedFileStartsAgain() {
+    m_archiveFiller = 2 * 1024 * 1024;
+    QVERIFY(prepare(kOldInfo));
+    const QString partial = catalogue(QStringLiteral("kavrin2009.zip.part"));
+    {
+        NginxServer slow;
+        QVERIFY(serve(slow, false, QStringLiteral("limit_rate 100k;")));
+        Updater updater(m_catalogue, environment());
+        QVERIFY(updater.started());
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(partial).size() > 64 * 1024, updater.errors().constData(),
+                                  kLongWaitMs);
+        slow.stop();
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kErrorBox), updater.errors().constData(), kLongWaitMs);
+    }
+    // Meanwhile the maker publishes another archive of the same size under the same name.
+    m_newTable = "changed parts " + randomBytes(64);
+    writeZip(m_work->filePath(QStringLiteral("kavrin2009.zip")),
+             {{"PECAS.DAT", m_newTable, false},
+              {"tabelas/GRUPOS.DAT", m_newGroups, false},
+              {"FOTOS.DAT", randomBytes(m_archiveFiller), false}});
+    QVERIFY(publishAgain());
+
+    NginxServer server;
+    QVERIFY(serve(server));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
+    verifyNewData();
+    // The resume named the old file; the server sent the new one whole.
+    bool whole = false;
+    for (const LoggedRequest& request : server.requests()) {
+        if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip")) {
+            QVERIFY(!request.header(QStringLiteral("if-range")).isEmpty());
+            QCOMPARE(request.status, 200);
+            whole = true;
+        }
+    }
+    QVERIFY(whole);
 }
 
 void TestUpdaterJobsE2e::killedDuringDownloadKeepsOldData() {
@@ -736,7 +777,7 @@ void TestUpdaterJobsE2e::swappedArchiveIsRefused() {
     {
         Updater updater(m_catalogue, environment());
         verifyRefused(updater, kRefusedMismatch, before, true);
-        QVERIFY2(updater.said("SHA-256"), updater.errors().constData());
+        QVERIFY2(updater.said("\"kavrin2009/kavrin2009.zip\" is refused"), updater.errors().constData());
     }
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("marker.txt"))));
 
