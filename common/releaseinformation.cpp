@@ -273,6 +273,15 @@ QByteArray sha256OfFile(const QString& path, QString* error) {
     }
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
+    // One mapping where the system gives it: no copy of the bytes through a buffer.
+    const qint64 size = file.size();
+    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
+        crypto_hash_sha256_update(&state, mapped, std::size_t(size));
+        file.unmap(mapped);
+        QByteArray digest(kShaBytes, Qt::Uninitialized);
+        crypto_hash_sha256_final(&state, reinterpret_cast<unsigned char*>(digest.data()));
+        return digest;
+    }
     QByteArray block(1 << 20, Qt::Uninitialized);
     while (true) {
         const qint64 read = file.read(block.data(), block.size());
