@@ -25,9 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             information->entries.size() > std::size_t(release::kMaxEntries))
             std::abort();
         for (const release::Entry& entry : information->entries) {
-            if (entry.sha256.size() != 32 || entry.size < 0 || entry.name.contains(QStringLiteral("..")) ||
-                entry.name.startsWith(QLatin1Char('/')))
+            if (entry.sha256.size() != 32 || entry.size < 0)
                 std::abort();
+            // A name never leaves the server's root nor names a folder.
+            for (const QString& segment : entry.name.split(QLatin1Char('/')))
+                if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+                    std::abort();
         }
     }
 
