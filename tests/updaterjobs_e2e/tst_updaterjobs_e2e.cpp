@@ -813,15 +813,19 @@ void TestUpdaterJobsE2e::editedInformationIsRefused() {
 
 void TestUpdaterJobsE2e::leftoverPartIsCheckedOrDropped_data() {
     QTest::addColumn<QString>("leftover");
-    QTest::addColumn<bool>("archiveAskedAgain");
-    QTest::newRow("complete") << QStringLiteral("complete") << false;
-    QTest::newRow("longer than the file") << QStringLiteral("longer") << true;
-    QTest::newRow("complete, without validator") << QStringLiteral("no validator") << true;
+    QTest::addColumn<QStringList>("archiveRequests"); // "range status" of each request for the archive
+    QTest::newRow("complete") << QStringLiteral("complete") << QStringList{};
+    QTest::newRow("longer than the file") << QStringLiteral("longer") << QStringList{QStringLiteral("- 200")};
+    QTest::newRow("complete, without validator")
+        << QStringLiteral("no validator") << QStringList{QStringLiteral("- 200")};
+    // A server that cannot serve the rest: the part is dropped and the file asked for whole.
+    QTest::newRow("half, answered with 416")
+        << QStringLiteral("half, 416") << QStringList{QStringLiteral("range 416"), QStringLiteral("- 200")};
 }
 
 void TestUpdaterJobsE2e::leftoverPartIsCheckedOrDropped() {
     QFETCH(QString, leftover);
-    QFETCH(bool, archiveAskedAgain);
+    QFETCH(QStringList, archiveRequests);
     QVERIFY(prepare(kOldInfo));
     const QString partial = catalogue(QStringLiteral("kavrin2009.zip.part"));
     {
@@ -840,24 +844,28 @@ void TestUpdaterJobsE2e::leftoverPartIsCheckedOrDropped() {
         part.write("trailing bytes");
     } else if (leftover == QStringLiteral("no validator")) {
         QVERIFY(QFile::remove(partial + QStringLiteral(".validator")));
+    } else if (leftover == QStringLiteral("half, 416")) {
+        QVERIFY(QFile::resize(partial, QFileInfo(partial).size() / 2));
     }
 
     NginxServer server;
-    QVERIFY(serve(server));
+    QVERIFY(serve(
+        server, false,
+        leftover == QStringLiteral("half, 416")
+            ? QStringLiteral("location = /kavrin2009/kavrin2009.zip { if ($http_range) { return 416; } }")
+            : QString()));
     Updater updater(m_catalogue, environment());
     QVERIFY(updater.says(kDone));
     QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
     verifyNewData();
-    bool asked = false;
+    QStringList asked;
     for (const LoggedRequest& request : server.requests()) {
-        if (request.uri != QStringLiteral("/kavrin2009/kavrin2009.zip"))
-            continue;
-        asked = true;
-        // Asked for whole, never for a range past the part's end.
-        QVERIFY(request.header(QStringLiteral("range")).isEmpty());
-        QCOMPARE(request.status, 200);
+        if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip"))
+            asked << (request.header(QStringLiteral("range")).isEmpty() ? QStringLiteral("- ")
+                                                                        : QStringLiteral("range ")) +
+                         QString::number(request.status);
     }
-    QCOMPARE(asked, archiveAskedAgain);
+    QCOMPARE(asked, archiveRequests);
     QVERIFY(!QFileInfo::exists(partial + QStringLiteral(".validator")));
 }
 
