@@ -366,6 +366,34 @@ private slots:
         QVERIFY(!QFileInfo::exists(server + QStringLiteral("/kavrin2009/inf2009.inf")));
     }
 
+    void publishRefusesAProgramPackedAsAHigherRelease_data() {
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("below the packed release") << QStringLiteral("8") << 1;
+        QTest::newRow("the packed release") << QStringLiteral("9") << 0;
+        QTest::newRow("above the packed release") << QStringLiteral("10") << 0;
+    }
+
+    void publishRefusesAProgramPackedAsAHigherRelease() {
+        QFETCH(QString, release);
+        QFETCH(int, exitCode);
+        const QString server = path(QStringLiteral("packed"));
+        QDir(server).removeRecursively();
+        // A program as packer mode leaves it, the release's section behind the others.
+        const QString program =
+            writeFile(path(QStringLiteral("packed.exe")), QByteArray(2500000, 'p') + "SO!#KAVRIN_REL1\xB6"
+                                                                                     "9EO!#KAVRIN_REL1");
+        const ToolRun result =
+            tool({QStringLiteral("publish"), server, QStringLiteral("--program"), program,
+                  QStringLiteral("--info"),
+                  writeFile(path(QStringLiteral("packed.inf")), "30/09/2009\r\n18/06/2014\r\n2.11\r\n"),
+                  QStringLiteral("--key"), m_secretKeyFile, QStringLiteral("--release"), release});
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(QFileInfo::exists(server + QStringLiteral("/kavrin2009/kavrin.exe")), exitCode == 0);
+        if (exitCode != 0)
+            QVERIFY2(result.err.contains("packed as release 9, above release 8"), result.err.constData());
+    }
+
     void aDamagedKeyFileIsRefused() {
         const QString damaged = writeFile(path(QStringLiteral("damaged.key")), "bm90IGEga2V5\n");
         const ToolRun result =

@@ -12,6 +12,7 @@
 #include "common/signature.h"
 #include "common/updateinformation.h"
 #include "common/zipextract.h"
+#include "kavrin/startup/exemod.h"
 #include "tools/command.h"
 
 #include <QDir>
@@ -103,6 +104,29 @@ void checkProgram(const QString& program) {
                 .arg(program)
                 .arg(info.size())
                 .arg(update::kMinimumProgramSize)};
+}
+
+// A catalogue installed from a program packed as release R refuses every release below R: such a
+// program published under a lower number would never be updated.
+void checkProgramRelease(const QString& program, qint64 number) {
+    QFile file(program);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PublishError{QStringLiteral("cannot read \"%1\": %2").arg(program, file.errorString())};
+    bool found = false;
+    const QByteArray text =
+        kavrin::ExeMod::findSection(file.readAll(), QStringLiteral("KAVRIN_REL1"), &found);
+    if (!found)
+        return;
+    bool ok = false;
+    const qint64 packed = text.trimmed().toLongLong(&ok);
+    if (!ok || packed < 1)
+        throw PublishError{QStringLiteral("program \"%1\" carries a damaged release number").arg(program)};
+    if (packed > number)
+        throw PublishError{QStringLiteral("program \"%1\" is packed as release %2, above release %3: "
+                                          "catalogues installed from it would refuse this release")
+                               .arg(program)
+                               .arg(packed)
+                               .arg(number)};
 }
 
 // The updater extracts with the same safety rules: an archive it would refuse is refused here.
@@ -295,6 +319,9 @@ int runPublish(const QStringList& arguments) {
         if (!releaseNumber && previous >= release::kMaxRelease)
             throw PublishError{
                 QStringLiteral("\"%1\" already serves the highest release number").arg(serverFolder)};
+        const qint64 number = releaseNumber.value_or(previous + 1);
+        if (!program.isEmpty())
+            checkProgramRelease(program, number);
         if (!server.mkpath(update::kServerFolder))
             throw PublishError{
                 QStringLiteral("cannot create \"%1\"").arg(server.filePath(update::kServerFolder))};
@@ -318,7 +345,7 @@ int runPublish(const QStringList& arguments) {
         published << update::kServerInfoPath.mid(1);
 
         release::ReleaseInformation information;
-        information.release = releaseNumber.value_or(previous + 1);
+        information.release = number;
         information.published = QDateTime::currentDateTimeUtc();
         information.published.setTime(QTime(information.published.time().hour(),
                                             information.published.time().minute(),
