@@ -249,6 +249,7 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
                 reply->abort();
                 return;
             }
+            emit answerStarted(status(), validatorOf(*reply));
         }
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())

@@ -102,6 +102,9 @@ public:
 signals:
     // Bytes of the body received so far by the request in flight (total -1 when unknown).
     void received(qint64 bytes, qint64 total);
+    // A successful answer's body begins (status 200 or 206), with the answer's validator: a
+    // caller can record what the bytes it is about to receive belong to before they arrive.
+    void answerStarted(int httpStatus, const QByteArray& validator);
 
 private:
     Result run(const QUrl& url, Sink& sink, qint64 rangeStart, const QByteArray& ifRange = {});
