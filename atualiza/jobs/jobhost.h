@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace kavrin::update {
 
@@ -29,6 +30,9 @@ public:
         QByteArray ifRange;
         QByteArray validator;
         int httpStatus = 0;
+        // Called, where the client can, once the answer's body begins (status and validator),
+        // so that what the file's bytes belong to is known even if the run is killed midway.
+        std::function<void(int httpStatus, const QByteArray& validator)> started;
     };
     virtual bool fetchPart(const QString& serverPath, const QString& filePath, PartFetch& part,
                            QString* error) {

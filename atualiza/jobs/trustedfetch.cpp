@@ -82,6 +82,7 @@ bool fetchListedFile(JobHost& host, const QString& folder, const Download& downl
         }
         if (!keep) {
             QFile::remove(part);
+            QFile::remove(validatorPath);
             validator.clear();
         }
     } else {
@@ -91,6 +92,10 @@ bool fetchListedFile(JobHost& host, const QString& folder, const Download& downl
     for (int attempt = 0; attempt < 2; ++attempt) {
         JobHost::PartFetch request;
         request.ifRange = validator;
+        request.started = [&validatorPath](int status, const QByteArray& answered) {
+            if (status == 200 || status == 206)
+                storeValidator(validatorPath, answered);
+        };
         const bool fetched = host.fetchPart(download.serverPath, part, request, error);
         // Only a body's validator describes the part's bytes; an error answer changed nothing.
         if (!QFileInfo::exists(part))

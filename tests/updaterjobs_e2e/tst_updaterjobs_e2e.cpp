@@ -441,13 +441,26 @@ void TestUpdaterJobsE2e::killedDuringDownloadKeepsOldData() {
     verifyOldData();
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin2009.zip"))));
 
-    // The next check completes the update.
+    // The part knows which file its bytes came from, though the updater had no time to say.
+    QVERIFY(QFileInfo(partial + QStringLiteral(".validator")).size() > 0);
+    const qint64 killedAt = QFileInfo(partial).size();
+
+    // The next check completes the update, from where the killed one stopped.
     NginxServer server;
     QVERIFY(serve(server));
     Updater updater(m_catalogue, environment());
     QVERIFY(updater.says(kDone));
     QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
     verifyNewData();
+    bool resumed = false;
+    for (const LoggedRequest& request : server.requests()) {
+        if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip")) {
+            QCOMPARE(request.header(QStringLiteral("range")), QStringLiteral("bytes=%1-").arg(killedAt));
+            QCOMPARE(request.status, 206);
+            resumed = true;
+        }
+    }
+    QVERIFY(resumed);
 }
 
 void TestUpdaterJobsE2e::hostileArchiveIsRefused_data() {
