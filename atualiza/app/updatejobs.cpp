@@ -13,6 +13,8 @@
 #include "windowjobhost.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <optional>
 #include <stdexcept>
 
 namespace atualiza {
@@ -26,15 +28,35 @@ namespace update = kavrin::update;
     throw std::runtime_error(message.toLocal8Bit().toStdString());
 }
 
+// The status line's words for a refused update, in the user's language.
+std::optional<int> refusalTextIndex(update::CheckOutcome::Refusal refusal) {
+    switch (refusal) {
+    case update::CheckOutcome::Refusal::None:
+        return std::nullopt;
+    case update::CheckOutcome::Refusal::ReleaseNotValid:
+        return texts::kReleaseNotValid;
+    case update::CheckOutcome::Refusal::ReleaseExpired:
+        return texts::kReleaseExpired;
+    case update::CheckOutcome::Refusal::ReleaseOlder:
+        return texts::kReleaseOlder;
+    case update::CheckOutcome::Refusal::FileMismatch:
+        return texts::kFileMismatch;
+    }
+    return std::nullopt;
+}
+
 class CheckJob : public UpdateJob {
 public:
     explicit CheckJob(int pauseLimitMs) : m_pauseLimitMs(pauseLimitMs) {}
 
     void run(JobHost& window) override {
         WindowJobHost host(window, m_pauseLimitMs);
-        const update::CheckOutcome outcome = update::runCheckJob(
-            window.catalogueFolder(), host, window.settings(),
-            kavrin::signature::acceptedPublicKeys(window.settings()), {window.days(), QDate::currentDate()});
+        const update::CheckOutcome outcome =
+            update::runCheckJob(window.catalogueFolder(), host, window.settings(),
+                                kavrin::signature::acceptedPublicKeys(window.settings()),
+                                {window.days(), QDate::currentDate(), QDateTime::currentDateTimeUtc()});
+        if (const std::optional<int> index = refusalTextIndex(outcome.refusal))
+            host.setStatus(GetUpdaterText(*index, window.settings()));
         if (outcome.kind == update::CheckOutcome::Kind::Failed)
             fail(outcome.error);
     }

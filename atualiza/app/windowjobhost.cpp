@@ -52,6 +52,24 @@ bool WindowJobHost::fetch(const QString& serverPath, const QString& filePath, bo
     return result.ok();
 }
 
+bool WindowJobHost::fetchPart(const QString& serverPath, const QString& filePath, PartFetch& part,
+                              QString* error) {
+    QMetaObject::Connection started;
+    if (part.started)
+        started = QObject::connect(
+            &m_window.http(), &HttpClient::answerStarted,
+            [&part](int status, const QByteArray& validator) { part.started(status, validator); });
+    const HttpClient::Result result = m_window.http().getFile(
+        m_window.servers().serverUrl(serverPath), filePath,
+        part.ifRange.isEmpty() ? HttpClient::FileMode::Truncate : HttpClient::FileMode::Resume, part.ifRange);
+    QObject::disconnect(started);
+    part.validator = result.validator;
+    part.httpStatus = result.httpStatus;
+    if (!result.ok() && error)
+        *error = result.error;
+    return result.ok();
+}
+
 bool WindowJobHost::fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) {
     // The answer is a short text (the client bounds it) that nothing reads; it is kept as it came.
     QByteArray body;

@@ -29,6 +29,8 @@ public:
     void setStatus(const QString& text) override;
     QString serverHostName() const override;
     bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) override;
+    bool fetchPart(const QString& serverPath, const QString& filePath, PartFetch& part,
+                   QString* error) override;
     bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) override;
     void setReadTimeout(int milliseconds) override;
     void showInformation(const QString& text, const QString& title) override;

@@ -18,7 +18,7 @@ struct TextEntry {
     const char* text;
 };
 
-using Table = std::array<TextEntry, 8>;
+using Table = std::array<TextEntry, 12>;
 
 // Portuguese.
 constexpr Table kPortuga{{
@@ -32,6 +32,10 @@ constexpr Table kPortuga{{
         "Este processo pode demorar de 20 a 40 minutos, dependendo da velocidade de sua conexão. Se este "
         "processo estiver sendo feito pelo CD, não há nessecidade de conexão a internet."},
     {20, "Atualizando o catálogo Kavrin. Pressione OK para continuar e aguarde alguns segundos."},
+    {21, "Atualização recusada: as informações de versão do servidor não são válidas."},
+    {22, "Atualização recusada: as informações de versão do servidor expiraram."},
+    {23, "Atualização recusada: o servidor oferece uma versão mais antiga do que a deste catálogo."},
+    {24, "Atualização recusada: um arquivo do servidor não corresponde às informações de versão."},
 }};
 
 // English.
@@ -45,6 +49,10 @@ constexpr Table kIngles{{
     {7, "Connecting in Internet to download DCOM and MDAC (required to access data catalogue). Please, wait "
         "a few minutes (minimal 20 minutes - maximum 40 minutes)..."},
     {20, "Updating Kavrin Catalogue. Press OK to Continue and wait few seconds."},
+    {21, "Update refused: the server's release information is not valid."},
+    {22, "Update refused: the server's release information has expired."},
+    {23, "Update refused: the server offers an older release than this catalogue holds."},
+    {24, "Update refused: a file from the server does not match its release information."},
 }};
 
 // Spanish (its text 20 is the Portuguese sentence, as stored).
@@ -58,6 +66,10 @@ constexpr Table kEspanha{{
     {7, "Conectando en Internet para download del DCOM y MDAC (requeridos para tener acceso al catálogo "
         "Kavrin). Por favor, espere algunos minutos (20 minutos mínimos - máximo 40 minutos)..."},
     {20, "Atualizando o catálogo Kavrin. Pressione OK para continuar e alguarde alguns segundos."},
+    {21, "Actualización rechazada: la información de versión del servidor no es válida."},
+    {22, "Actualización rechazada: la información de versión del servidor ha caducado."},
+    {23, "Actualización rechazada: el servidor ofrece una versión más antigua que la de este catálogo."},
+    {24, "Actualización rechazada: un archivo del servidor no coincide con la información de versión."},
 }};
 
 // German.
@@ -72,6 +84,10 @@ constexpr Table kAlemao{{
         "Dieser Prozess kann 20 bis 40 Minuten dauern, je nach Geschwindigkeit der Verbindung. Sollte dieser "
         "Prozess per CD ablaufen, so wird keine Internetverbindung benötigt."},
     {20, "Katalog Kavrin aktualisieren. OK drücken zum Weitergehen und einige Sekunden warten."},
+    {21, "Aktualisierung abgelehnt: die Versionsinformation des Servers ist ungültig."},
+    {22, "Aktualisierung abgelehnt: die Versionsinformation des Servers ist abgelaufen."},
+    {23, "Aktualisierung abgelehnt: der Server bietet eine ältere Version an, als dieser Katalog hat."},
+    {24, "Aktualisierung abgelehnt: eine Datei des Servers passt nicht zu ihrer Versionsinformation."},
 }};
 
 // Italian.
@@ -86,6 +102,10 @@ constexpr Table kItaliano{{
         "Operazione, Può Richiedere Da 20 A 0 Minuti, Dipendendo Dalla Velocità Del Suo Collegamento. Se "
         "Questa Operazione Viene Fatta Dal Cd, Non È Necessario Collegarsi A Internet."},
     {20, "Aggiornando Il Catalogo Kavrin. Premere Ok Per Continuare Attenda Qualche Secondo"},
+    {21, "Aggiornamento rifiutato: le informazioni di versione del server non sono valide."},
+    {22, "Aggiornamento rifiutato: le informazioni di versione del server sono scadute."},
+    {23, "Aggiornamento rifiutato: il server offre una versione più vecchia di quella di questo catalogo."},
+    {24, "Aggiornamento rifiutato: un file del server non corrisponde alle informazioni di versione."},
 }};
 
 // French.
@@ -100,6 +120,10 @@ constexpr Table kFrances{{
         "process peut prendre de 20 à 40 minutes, selon la vitesse de votre connexion. Si ce process est "
         "fait par le CD, il n'y a pas besoin de connexion internet."},
     {20, "Mise à jour du catálogo Kavrin. Appuyez sur OK pour continuer et attendez quelques secondes."},
+    {21, "Mise à jour refusée : les informations de version du serveur ne sont pas valides."},
+    {22, "Mise à jour refusée : les informations de version du serveur ont expiré."},
+    {23, "Mise à jour refusée : le serveur propose une version plus ancienne que celle de ce catalogue."},
+    {24, "Mise à jour refusée : un fichier du serveur ne correspond pas aux informations de version."},
 }};
 
 const Table& tableData(UpdaterTextTable table) {

@@ -4,6 +4,7 @@
 #include "jobtexts.h"
 #include "osclass.h"
 #include "runandwait.h"
+#include "trustedfetch.h"
 #include "updatedecision.h"
 #include "updatefiles.h"
 
@@ -35,13 +36,15 @@ void fetchInstaller(JobHost& host, const QDir& dir, const QString& installer, co
 } // namespace
 
 ComponentsOutcome runComponentsJob(const QString& folder, JobHost& host, const signature::PublicKeys& keys,
-                                   int osClass, const InstallerRunner& run) {
+                                   int osClass, const InstallerRunner& run, const QDateTime& now) {
     const QDir dir(folder);
     const InstallerRunner runner = run ? run : InstallerRunner(RunAndWait);
     ComponentsOutcome outcome;
-    // Only an authentic installer is run; one that fails is deleted and the job goes on.
+    std::optional<release::ReleaseInformation> information;
+    // Only an authentic installer is run: the one the release lists as that installer, with its
+    // signature. One that fails is deleted and the job goes on.
     const auto runIfAuthentic = [&](const QString& installer) {
-        if (acceptDownload(folder, installerDownload(installer), keys).ok) {
+        if (acceptDownload(folder, installerDownload(installer), keys, *information).ok) {
             runner(folder, installer);
             outcome.ran << installer;
         } else {
@@ -49,6 +52,10 @@ ComponentsOutcome runComponentsJob(const QString& folder, JobHost& host, const s
         }
     };
     try {
+        const TrustedRelease trusted = fetchTrustedRelease(host, folder, keys, now);
+        if (!trusted.ok())
+            throw FetchError{trusted.error};
+        information = trusted.information;
         fetchInstaller(host, dir, kDataAccessInstaller, texts::kDownloadingMdac);
         const QString dcom = dcomInstallerFor(osClass);
         if (!dcom.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "common/signature.h"
 #include "jobhost.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,9 +19,11 @@ struct ComponentsOutcome {
 // Runs an installer of the catalogue folder and waits for it (RunAndWait unless a test swaps it).
 using InstallerRunner = std::function<bool(const QString& folder, const QString& fileName)>;
 
-// Components mode's job: downloads the data-access installer and, when the system class needs
-// one, the DCOM installer; runs each that carries a valid signature (DCOM first).
+// Components mode's job: checks the server's release information, downloads the data-access
+// installer and, when the system class needs one, the DCOM installer; runs each that the release
+// lists as that installer and that carries a valid signature (DCOM first).
 ComponentsOutcome runComponentsJob(const QString& folder, JobHost& host, const signature::PublicKeys& keys,
-                                   int osClass, const InstallerRunner& run = {});
+                                   int osClass, const InstallerRunner& run = {},
+                                   const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 } // namespace kavrin::update

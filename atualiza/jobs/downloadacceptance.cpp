@@ -12,10 +12,11 @@ void discardDownload(const QString& folder, const Download& download) {
     const QDir dir(folder);
     QFile::remove(dir.filePath(download.partialFile));
     QFile::remove(dir.filePath(download.signatureFile));
+    QFile::remove(dir.filePath(download.partialFile + kValidatorSuffix));
 }
 
-Acceptance acceptDownload(const QString& folder, const Download& download,
-                          const signature::PublicKeys& keys) {
+Acceptance acceptDownload(const QString& folder, const Download& download, const signature::PublicKeys& keys,
+                          const release::ReleaseInformation& information) {
     const QDir dir(folder);
     const QString partial = dir.filePath(download.partialFile);
     Acceptance result;
@@ -34,6 +35,11 @@ Acceptance acceptDownload(const QString& folder, const Download& download,
                 .arg(download.file)
                 .arg(info.size())
                 .arg(download.minimumSize));
+    QString mismatch;
+    if (!release::matchesEntry(information, download.releaseName, download.role, partial, &mismatch)) {
+        result.mismatch = true;
+        return refuse(mismatch);
+    }
     const signature::Verification verification =
         signature::verifyFile(partial, keys, dir.filePath(download.signatureFile));
     if (!verification.valid)
@@ -45,6 +51,7 @@ Acceptance acceptDownload(const QString& folder, const Download& download,
     if (!replaceFile(dir.filePath(download.signatureFile), file + signature::kSignatureSuffix, &error) ||
         !replaceFile(partial, file, &error))
         return refuse(error);
+    QFile::remove(dir.filePath(download.partialFile + kValidatorSuffix));
     result.ok = true;
     return result;
 }

@@ -2,7 +2,9 @@
 
 #include "clock.h"
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace kavrin::update {
 
@@ -20,6 +22,22 @@ public:
     // from the end of an existing file with a range request; otherwise the file is emptied first.
     // False, with the reason, when the request fails; the file may then hold part of the answer.
     virtual bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) = 0;
+    // A resumable download into `filePath`. With `ifRange` set the client goes on from the end of
+    // the file, but only while the server's file still carries that validator (If-Range); a
+    // changed file comes whole and replaces what the file held. Without it the file is emptied
+    // first. `validator` gets the answer's ETag or Last-Modified, `httpStatus` its status.
+    struct PartFetch {
+        QByteArray ifRange;
+        QByteArray validator;
+        int httpStatus = 0;
+        // Called, where the client can, once the answer's body begins (status and validator),
+        // so that what the file's bytes belong to is known even if the run is killed midway.
+        std::function<void(int httpStatus, const QByteArray& validator)> started;
+    };
+    virtual bool fetchPart(const QString& serverPath, const QString& filePath, PartFetch& part,
+                           QString* error) {
+        return fetch(serverPath, filePath, !part.ifRange.isEmpty(), error);
+    }
     // The same towards the report server.
     virtual bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) = 0;
     // The client's read time-out; 0 is none.

@@ -6,13 +6,16 @@
 namespace kavrin::update {
 
 namespace {
-Download download(const QString& serverPath, const QString& file, qint64 minimumSize = 0) {
+Download download(const QString& serverPath, const QString& file, release::Role role,
+                  qint64 minimumSize = 0) {
     return {serverPath,
             serverPath + signature::kSignatureSuffix,
             file,
             file + kPartialSuffix,
             file + kPartialSuffix + signature::kSignatureSuffix,
-            minimumSize};
+            minimumSize,
+            serverPath.mid(1),
+            role};
 }
 } // namespace
 
@@ -25,15 +28,15 @@ UpdateAction decideUpdate(const UpdateInformation& catalogue, const UpdateInform
 }
 
 Download programDownload() {
-    return download(kProgramPath, kDownloadedProgramFile, kMinimumProgramSize);
+    return download(kProgramPath, kDownloadedProgramFile, release::Role::Program, kMinimumProgramSize);
 }
 
 Download dataDownload() {
-    return download(kDataArchivePath, kDataArchiveFile);
+    return download(kDataArchivePath, kDataArchiveFile, release::Role::DataArchive);
 }
 
 Download installerDownload(const QString& installer) {
-    return download(installerPath(installer), installer);
+    return download(installerPath(installer), installer, release::Role::Installer);
 }
 
 bool isCompleteProgramSize(qint64 size) {

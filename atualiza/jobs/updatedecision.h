@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/releaseinformation.h"
 #include "common/updateinformation.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ struct Download {
     QString partialFile;         // the name it is written under meanwhile
     QString signatureFile;       // where its signature is written
     qint64 minimumSize = 0;      // smaller is a failed download
+    QString releaseName;         // its name in release information, "kavrin2009/kavrin.exe"
+    release::Role role = release::Role::Information; // the only role it is accepted in
 };
 
 Download programDownload();

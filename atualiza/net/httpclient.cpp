@@ -116,6 +116,14 @@ qint64 rangeStartOf(const QByteArray& contentRange) {
 
 const QString kCancelledText = QStringLiteral("The request was cancelled.");
 
+// A weak ETag may stand for other bytes, so If-Range may not use it; Last-Modified then.
+QByteArray validatorOf(const QNetworkReply& reply) {
+    const QByteArray etag = reply.rawHeader("ETag").trimmed();
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return etag;
+    return reply.rawHeader("Last-Modified").trimmed();
+}
+
 } // namespace
 
 void HttpClient::Result::throwIfFailed() const {
@@ -164,16 +172,18 @@ HttpClient::Result HttpClient::getText(const QUrl& url, QByteArray* body) {
     return run(url, sink, 0);
 }
 
-HttpClient::Result HttpClient::getFile(const QUrl& url, const QString& path, FileMode mode) {
+HttpClient::Result HttpClient::getFile(const QUrl& url, const QString& path, FileMode mode,
+                                       const QByteArray& ifRange) {
     if (m_cancelled)
         return failure(Result::Outcome::Cancelled, kCancelledText);
     FileSink sink(path, mode);
     if (!sink.prepare())
         return failure(Result::Outcome::FileError, sink.errorString());
-    return run(url, sink, sink.existingSize());
+    return run(url, sink, sink.existingSize(), ifRange);
 }
 
-HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStart) {
+HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStart,
+                                   const QByteArray& ifRange) {
     if (m_cancelled) {
         sink.discard();
         return failure(Result::Outcome::Cancelled, kCancelledText);
@@ -200,8 +210,12 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
     request.setRawHeader("Accept-Encoding", kAcceptEncoding);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (rangeStart > 0)
+    if (rangeStart > 0) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(rangeStart) + '-');
+        // A header value never carries a line break into the request.
+        if (!ifRange.isEmpty() && !ifRange.contains('\r') && !ifRange.contains('\n'))
+            request.setRawHeader("If-Range", ifRange);
+    }
 
     QNetworkReply* reply = m_manager->get(request);
     m_reply = reply;
@@ -239,6 +253,7 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
                 reply->abort();
                 return;
             }
+            emit answerStarted(status(), validatorOf(*reply));
         }
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())
@@ -284,6 +299,7 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
     Result result;
     result.httpStatus = status();
     result.bytesWritten = written;
+    result.validator = validatorOf(*reply);
     if (m_cancelled) {
         sink.discard();
         result.outcome = Result::Outcome::Cancelled;

@@ -51,6 +51,9 @@ public:
         int httpStatus = 0;      // the server's status code, 0 when none arrived
         QString error;           // empty on success
         qint64 bytesWritten = 0; // body bytes written (into the file: by this request)
+        // What identifies the version of the file served: its strong ETag, else its
+        // Last-Modified; empty when the answer gives neither.
+        QByteArray validator;
         bool ok() const { return outcome == Outcome::Ok; }
         // Throws HttpError with the error text unless the request succeeded.
         void throwIfFailed() const;
@@ -78,9 +81,12 @@ public:
     // before the request, as the caller would create it. Resume: what the file holds stays and
     // only the rest is asked for (a range request); a server that answers with the whole body
     // replaces the file's content. An error status writes nothing into the file; a request cut
-    // off leaves the bytes that arrived; a cancelled request removes the file.
+    // off leaves the bytes that arrived; a cancelled request removes the file. With `ifRange`
+    // (a validator of an earlier answer) a resumed request carries If-Range, so a server whose
+    // file has changed sends it whole instead of splicing its rest onto the old bytes.
     enum class FileMode { Truncate, Resume };
-    Result getFile(const QUrl& url, const QString& path, FileMode mode = FileMode::Truncate);
+    Result getFile(const QUrl& url, const QString& path, FileMode mode = FileMode::Truncate,
+                   const QByteArray& ifRange = {});
 
     // Drops the open connection at once (the request in flight fails as cancelled) and makes
     // every later request fail the same way: the updater is ending.
@@ -96,9 +102,12 @@ public:
 signals:
     // Bytes of the body received so far by the request in flight (total -1 when unknown).
     void received(qint64 bytes, qint64 total);
+    // A successful answer's body begins (status 200 or 206), with the answer's validator: a
+    // caller can record what the bytes it is about to receive belong to before they arrive.
+    void answerStarted(int httpStatus, const QByteArray& validator);
 
 private:
-    Result run(const QUrl& url, Sink& sink, qint64 rangeStart);
+    Result run(const QUrl& url, Sink& sink, qint64 rangeStart, const QByteArray& ifRange = {});
 
     QNetworkAccessManager* m_manager;
     Proxy m_proxy;

@@ -6,14 +6,17 @@
 #include "atualiza/jobs/checkjob.h"
 #include "atualiza/jobs/updatefiles.h"
 #include "atualiza/net/httpclient.h"
+#include "common/releaseinformation.h"
 #include "common/settingsstore.h"
 #include "common/signature.h"
 #include "tests/support/democatalogue_fixture.h"
 #include "tests/support/servers/testservers.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -76,9 +79,23 @@ struct PublishedDemo {
         if (archiveFile.open(QIODevice::ReadOnly))
             writeFile(archive + signature::kSignatureSuffix,
                       signature::signBytes(archiveFile.readAll(), pair.secretKey));
+        writeFile(served + QStringLiteral("/inf2009.inf"), kNewInfo);
+        // The signed release information the updater checks first.
+        release::ReleaseInformation information;
+        information.release = 1;
+        information.published = QDateTime::currentDateTimeUtc();
+        information.expires = information.published.addDays(30);
+        QString ignored;
+        information.entries = {{QStringLiteral("kavrin2009/inf2009.inf"), release::Role::Information,
+                                kNewInfo.size(), release::sha256OfBytes(kNewInfo)},
+                               {QStringLiteral("kavrin2009/kavrin2009.zip"), release::Role::DataArchive,
+                                QFileInfo(archive).size(), release::sha256OfFile(archive, &ignored)}};
+        const QByteArray text = release::format(information);
+        writeFile(served + QStringLiteral("/release.txt"), text);
+        writeFile(served + QStringLiteral("/release.txt") + signature::kSignatureSuffix,
+                  signature::signBytes(text, pair.secretKey));
         signature::wipe(pair.secretKey);
         keys = signature::parsePublicKeys(signature::toBase64(pair.publicKey));
-        writeFile(served + QStringLiteral("/inf2009.inf"), kNewInfo);
         if (!testsupport::NginxServer::isInstalled())
             error = testsupport::NginxServer::missingReason();
         else if (!server.start({work.filePath(QStringLiteral("server")), false, {}}))

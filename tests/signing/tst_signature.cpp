@@ -1,8 +1,12 @@
-// Detached Ed25519 signatures over whole files and the list of accepted keys.
+// Detached Ed25519 signatures over whole files, the list of accepted keys, and the signed
+// release information that says which files the maker serves now.
+#include "common/releaseinformation.h"
 #include "common/settingsstore.h"
 #include "common/signature.h"
 #include "tests/support/testfiles.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -11,6 +15,29 @@
 using namespace kavrin;
 using namespace Qt::Literals::StringLiterals;
 using kavrin::testsupport::writeFile;
+
+namespace {
+
+const QByteArray kSha(64, 'a');
+
+// A well-formed release information with the given entry lines.
+QByteArray releaseText(const QByteArray& entries, const QByteArray& release = "7",
+                       const QByteArray& published = "2026-12-01T10:00:00Z",
+                       const QByteArray& expires = "2026-12-31T10:00:00Z") {
+    return "kavrin release information 1\nrelease " + release + "\npublished " + published + "\nexpires " +
+           expires + "\n" + entries + "end\n";
+}
+
+QByteArray entryLine(const QByteArray& role, const QByteArray& size, const QByteArray& name,
+                     const QByteArray& sha = kSha) {
+    return "file " + role + ' ' + size + ' ' + sha + ' ' + name + '\n';
+}
+
+QDateTime utc(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
+}
+
+} // namespace
 
 class TestSignature : public QObject {
     Q_OBJECT
@@ -217,6 +244,186 @@ private slots:
         QByteArray secret = m_keys[2].secretKey;
         signature::wipe(secret);
         QVERIFY(secret.isEmpty());
+    }
+
+    void releaseParse_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error"); // empty: parses
+        const QByteArray program = entryLine("program", "2500000", "kavrin2009/kavrin.exe");
+        const QByteArray all = entryLine("information", "33", "kavrin2009/inf2009.inf") + program +
+                               entryLine("data-archive", "0", "kavrin2009/kavrin2009.zip") +
+                               entryLine("installer", "5", "kavrin/mdac_typ.exe");
+        QTest::newRow("every role") << releaseText(all) << QString();
+        QTest::newRow("no files") << releaseText({}) << QString();
+        QTest::newRow("expires as published")
+            << releaseText(program, "1", "2026-12-01T10:00:00Z", "2026-12-01T10:00:00Z") << QString();
+        QTest::newRow("cut after a line") << releaseText(program).chopped(4) << "last line is not \"end\"";
+        QTest::newRow("cut inside a line")
+            << releaseText(program).chopped(2) << "does not end with a line break";
+        QTest::newRow("empty") << QByteArray() << "does not end";
+        QTest::newRow("carriage returns")
+            << QByteArray(releaseText(program)).replace("\n", "\r\n") << "line 1 is not";
+        QTest::newRow("other format version")
+            << QByteArray(releaseText(program)).replace("information 1", "information 2") << "line 1 is not";
+        QTest::newRow("duplicate entry") << releaseText(program + program) << "a second time";
+        QTest::newRow("same name in two roles")
+            << releaseText(program + entryLine("installer", "2500000", "kavrin2009/kavrin.exe"))
+            << "a second time";
+        QTest::newRow("oversize") << releaseText(program + QByteArray(70000, 'x') + '\n') << "larger than";
+        QTest::newRow("too many entries") << [] {
+            QByteArray entries;
+            for (int i = 0; i <= release::kMaxEntries; ++i)
+                entries += entryLine("installer", "1", "kavrin/f" + QByteArray::number(i));
+            return releaseText(entries);
+        }() << "more than 256";
+        QTest::newRow("release 0") << releaseText(program, "0") << "line 2";
+        QTest::newRow("release with leading zero") << releaseText(program, "07") << "line 2";
+        QTest::newRow("negative release") << releaseText(program, "-7") << "line 2";
+        QTest::newRow("release beyond 31 bits") << releaseText(program, "2147483648") << "line 2";
+        QTest::newRow("release with a blank") << releaseText(program, "7 ") << "line 2";
+        QTest::newRow("size with a sign")
+            << releaseText(entryLine("program", "+5", "kavrin2009/kavrin.exe")) << "no valid size";
+        QTest::newRow("size beyond the limit")
+            << releaseText(entryLine("program", "99999999999999", "kavrin2009/kavrin.exe"))
+            << "no valid size";
+        QTest::newRow("upper-case SHA-256")
+            << releaseText(entryLine("program", "5", "kavrin2009/kavrin.exe", QByteArray(64, 'A')))
+            << "SHA-256";
+        QTest::newRow("short SHA-256")
+            << releaseText(entryLine("program", "5", "kavrin2009/kavrin.exe", QByteArray(63, 'a')))
+            << "SHA-256";
+        QTest::newRow("unknown role")
+            << releaseText(entryLine("script", "5", "kavrin2009/x")) << "unknown role";
+        QTest::newRow("name leaving the root")
+            << releaseText(entryLine("program", "5", "../kavrin.exe")) << "no valid file name";
+        QTest::newRow("absolute name")
+            << releaseText(entryLine("program", "5", "/kavrin2009/kavrin.exe")) << "no valid file name";
+        QTest::newRow("name with a blank")
+            << releaseText("file program 5 " + kSha + " kavrin 2009/x\n") << "is not \"file\"";
+        QTest::newRow("local time") << releaseText(program, "7", "2026-12-01T10:00:00+01:00") << "line 3";
+        QTest::newRow("impossible date") << releaseText(program, "7", "2026-02-30T10:00:00Z") << "line 3";
+        QTest::newRow("expires before published")
+            << releaseText(program, "7", "2026-12-01T10:00:00Z", "2026-12-01T09:59:59Z")
+            << "before it was published";
+        QTest::newRow("values out of order")
+            << QByteArray(releaseText(program)).replace("release 7\npublished", "published") << "line 2";
+    }
+
+    void releaseParse() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        QString reason;
+        const std::optional<release::ReleaseInformation> information = release::parse(text, &reason);
+        QCOMPARE(information.has_value(), error.isEmpty());
+        if (information) {
+            // The writer gives back the very text: one text, one meaning.
+            QCOMPARE(release::format(*information), text);
+        } else {
+            QVERIFY2(reason.contains(error), qPrintable(reason));
+        }
+    }
+
+    void releaseCheck_data() {
+        QTest::addColumn<QByteArray>("change"); // "" , "tamper", "stranger", "nosig"
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<qint64>("lowest"); // the release the folder holds
+        QTest::addColumn<int>("refusal");
+        const QDateTime during = utc("2026-12-15T00:00:00Z");
+        QTest::newRow("good") << QByteArray() << during << qint64(0) << int(release::Refusal::None);
+        QTest::newRow("same release as the folder")
+            << QByteArray() << during << qint64(7) << int(release::Refusal::None);
+        QTest::newRow("older than the folder")
+            << QByteArray() << during << qint64(8) << int(release::Refusal::Older);
+        QTest::newRow("expired at its last second")
+            << QByteArray() << utc("2026-12-31T10:00:00Z") << qint64(0) << int(release::Refusal::Expired);
+        QTest::newRow("one second before it expires")
+            << QByteArray() << utc("2026-12-31T09:59:59Z") << qint64(0) << int(release::Refusal::None);
+        QTest::newRow("tampered text")
+            << QByteArray("tamper") << during << qint64(0) << int(release::Refusal::NotSigned);
+        QTest::newRow("signed by a stranger")
+            << QByteArray("stranger") << during << qint64(0) << int(release::Refusal::NotSigned);
+        QTest::newRow("no signature")
+            << QByteArray("nosig") << during << qint64(0) << int(release::Refusal::NotSigned);
+        QTest::newRow("signed but malformed")
+            << QByteArray("malformed") << during << qint64(0) << int(release::Refusal::Malformed);
+    }
+
+    void releaseCheck() {
+        QFETCH(QByteArray, change);
+        QFETCH(QDateTime, now);
+        QFETCH(qint64, lowest);
+        QFETCH(int, refusal);
+        QByteArray text = releaseText(entryLine("program", "2500000", "kavrin2009/kavrin.exe"));
+        if (change == "malformed")
+            text.replace("release 7", "release 07");
+        QByteArray sig = signature::signBytes(text, m_keys[change == "stranger" ? 2 : 0].secretKey);
+        if (change == "tamper")
+            text.replace("2500000", "2500001");
+        if (change == "nosig")
+            sig.clear();
+        const signature::PublicKeys accepted = signature::parsePublicKeys(keysText(QStringLiteral("A;B")));
+        const release::Check check = release::check(text, sig, accepted, now, lowest);
+        QCOMPARE(int(check.refusal), refusal);
+        QCOMPARE(check.ok(), check.information.has_value());
+        QCOMPARE(check.error.isEmpty(), check.ok());
+        if (check.ok())
+            QCOMPARE(check.information->release, qint64(7));
+    }
+
+    void fileMatchesItsEntry_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("error"); // empty: matches
+        const int program = int(release::Role::Program);
+        QTest::newRow("the listed program")
+            << QByteArray("program bytes") << "kavrin2009/kavrin.exe" << program << QString();
+        QTest::newRow("another file of the same size")
+            << QByteArray("program bytez") << "kavrin2009/kavrin.exe" << program << "SHA-256 differs";
+        QTest::newRow("one byte more") << QByteArray("program bytes!") << "kavrin2009/kavrin.exe" << program
+                                       << "has 14 bytes, release 7 says 13";
+        QTest::newRow("the installer taken as the program")
+            << QByteArray("installer") << "kavrin/mdac_typ.exe" << program
+            << "as the installer, not as the program";
+        QTest::newRow("not listed") << QByteArray("program bytes") << "kavrin2009/other.exe" << program
+                                    << "does not list it";
+    }
+
+    void fileMatchesItsEntry() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        QFETCH(QString, error);
+        release::ReleaseInformation information;
+        information.release = 7;
+        information.entries = {{QStringLiteral("kavrin2009/kavrin.exe"), release::Role::Program, 13,
+                                release::sha256OfBytes("program bytes")},
+                               {QStringLiteral("kavrin/mdac_typ.exe"), release::Role::Installer, 9,
+                                release::sha256OfBytes("installer")}};
+        const QString path = writeFile(m_dir.filePath(QStringLiteral("candidate")), content);
+        QString reason;
+        QCOMPARE(release::matchesEntry(information, name, release::Role(role), path, &reason),
+                 error.isEmpty());
+        QVERIFY2(reason.contains(error), qPrintable(reason));
+        QCOMPARE(release::sha256OfFile(path, &reason), release::sha256OfBytes(content));
+    }
+
+    void folderReleaseOnlyGrows() {
+        const QString folder = m_dir.filePath(QStringLiteral("catalogue"));
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(release::folderRelease(folder), qint64(0));
+        QString error;
+        QVERIFY(release::raiseFolderRelease(folder, 5, &error));
+        QCOMPARE(release::folderRelease(folder), qint64(5));
+        QVERIFY(release::raiseFolderRelease(folder, 3, &error));
+        QCOMPARE(release::folderRelease(folder), qint64(5));
+        QVERIFY(release::raiseFolderRelease(folder, 9, &error));
+        QCOMPARE(release::folderRelease(folder), qint64(9));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{release::kFolderReleaseFile});
+        // A record that is no number counts as none.
+        writeFile(QDir(folder).filePath(release::kFolderReleaseFile), "nine\n");
+        QCOMPARE(release::folderRelease(folder), qint64(0));
     }
 };
 

@@ -1,8 +1,10 @@
 // kavrin-catalog keygen, sign, verify and publish, run as the maker runs them.
+#include "common/releaseinformation.h"
 #include "common/signature.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/toolrun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -186,13 +188,15 @@ private slots:
         verifyNoSecretIn(result);
         QCOMPARE(result.out, QByteArray("kavrin2009/kavrin.exe\nkavrin2009/kavrin.exe.sig\n"
                                         "kavrin2009/kavrin2009.zip\nkavrin2009/kavrin2009.zip.sig\n"
-                                        "kavrin2009/inf2009.inf\n"));
+                                        "kavrin2009/inf2009.inf\n"
+                                        "kavrin2009/release.txt\nkavrin2009/release.txt.sig\n"));
 
         const QDir folder(server + QStringLiteral("/kavrin2009"));
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
                  QStringList({QStringLiteral("inf2009.inf"), QStringLiteral("kavrin.exe"),
                               QStringLiteral("kavrin.exe.sig"), QStringLiteral("kavrin2009.zip"),
-                              QStringLiteral("kavrin2009.zip.sig")}));
+                              QStringLiteral("kavrin2009.zip.sig"), QStringLiteral("release.txt"),
+                              QStringLiteral("release.txt.sig")}));
         QCOMPARE(readAll(folder.filePath(QStringLiteral("inf2009.inf"))), readAll(info));
         QCOMPARE(readAll(folder.filePath(QStringLiteral("kavrin.exe"))), program);
         QCOMPARE(readAll(folder.filePath(QStringLiteral("kavrin2009.zip"))), readAll(archive));
@@ -214,6 +218,117 @@ private slots:
                  0);
         QCOMPARE(readAll(folder.filePath(QStringLiteral("inf2009.inf"))), readAll(info));
         QCOMPARE(readAll(folder.filePath(QStringLiteral("kavrin.exe"))), program);
+        // The second release lists the program it kept beside the new files.
+        const release::Check second = servedRelease(server);
+        QVERIFY2(second.ok(), qPrintable(second.error));
+        QCOMPARE(second.information->release, qint64(2));
+        QVERIFY(second.information->find(QStringLiteral("kavrin2009/kavrin.exe")));
+    }
+
+    // The release information as the updater would check it, at this moment.
+    release::Check servedRelease(const QString& server) {
+        const QString text = server + QStringLiteral("/kavrin2009/release.txt");
+        return release::check(readAll(text), readAll(text + QStringLiteral(".sig")),
+                              signature::parsePublicKeys(m_publicKey), QDateTime::currentDateTimeUtc(), 0);
+    }
+
+    void publishWritesTheSignedReleaseInformation() {
+        const QByteArray program = QByteArray(2500000, '\x3c');
+        const QString info =
+            writeFile(path(QStringLiteral("release.inf")), "30/09/2009\r\n18/06/2014\r\n2.11\r\n");
+        const QString archive = writeZip(path(QStringLiteral("release.zip")), {{"table", "t"}});
+        const QString server = path(QStringLiteral("released"));
+        QVERIFY(QDir().mkpath(server + QStringLiteral("/kavrin")));
+        const QString installer = writeFile(server + QStringLiteral("/kavrin/mdac_typ.exe"), "installer");
+        writeFile(server + QStringLiteral("/kavrin/dcom95.exe"), "unsigned installer");
+        QCOMPARE(tool({QStringLiteral("sign"), m_secretKeyFile, installer}).exitCode, 0);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        const ToolRun result =
+            tool({QStringLiteral("publish"), server, QStringLiteral("--program"),
+                  writeFile(path(QStringLiteral("release.exe")), program), QStringLiteral("--archive"),
+                  archive, QStringLiteral("--info"), info, QStringLiteral("--key"), m_secretKeyFile,
+                  QStringLiteral("--release"), QStringLiteral("12"), QStringLiteral("--valid-days"),
+                  QStringLiteral("3")});
+        QCOMPARE(result.exitCode, 0);
+        // The unsigned installer is left out, and said so.
+        QVERIFY2(result.err.contains("dcom95.exe"), result.err.constData());
+        verifyNoSecretIn(result);
+        const release::Check check = servedRelease(server);
+        QVERIFY2(check.ok(), qPrintable(check.error));
+        const release::ReleaseInformation& information = *check.information;
+        QCOMPARE(information.release, qint64(12));
+        QVERIFY(information.published >= before && information.published <= QDateTime::currentDateTimeUtc());
+        QCOMPARE(information.expires, information.published.addDays(3));
+        const std::pair<const char*, release::Role> listed[] = {
+            {"kavrin2009/inf2009.inf", release::Role::Information},
+            {"kavrin2009/kavrin.exe", release::Role::Program},
+            {"kavrin2009/kavrin2009.zip", release::Role::DataArchive},
+            {"kavrin/mdac_typ.exe", release::Role::Installer}};
+        QCOMPARE(information.entries.size(), std::size(listed));
+        for (const auto& [name, role] : listed) {
+            QString error;
+            QVERIFY2(release::matchesEntry(information, QString::fromLatin1(name), role,
+                                           server + QLatin1Char('/') + QLatin1String(name), &error),
+                     qPrintable(error));
+        }
+        QVERIFY(QFile::permissions(server + QStringLiteral("/kavrin2009/release.txt")) &
+                QFileDevice::ReadOther);
+    }
+
+    void publishNeedsAHigherRelease_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<qint64>("served"); // the release the folder serves afterwards
+        QTest::newRow("higher") << QStringList{QStringLiteral("--release"), QStringLiteral("6")} << 0
+                                << qint64(6);
+        QTest::newRow("equal") << QStringList{QStringLiteral("--release"), QStringLiteral("5")} << 1
+                               << qint64(5);
+        QTest::newRow("lower") << QStringList{QStringLiteral("--release"), QStringLiteral("4")} << 1
+                               << qint64(5);
+        QTest::newRow("none given: the next one") << QStringList{} << 0 << qint64(6);
+        QTest::newRow("expiring at once")
+            << QStringList{QStringLiteral("--valid-days"), QStringLiteral("0")} << 0 << qint64(6);
+        QTest::newRow("release 0") << QStringList{QStringLiteral("--release"), QStringLiteral("0")} << 2
+                                   << qint64(5);
+        QTest::newRow("release not a number")
+            << QStringList{QStringLiteral("--release"), QStringLiteral("6a")} << 2 << qint64(5);
+        QTest::newRow("negative days")
+            << QStringList{QStringLiteral("--valid-days"), QStringLiteral("-1")} << 2 << qint64(5);
+        QTest::newRow("release beyond 31 bits")
+            << QStringList{QStringLiteral("--release"), QStringLiteral("2147483648")} << 2 << qint64(5);
+    }
+
+    void publishNeedsAHigherRelease() {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(qint64, served);
+        const QString server = path(QStringLiteral("ordered"));
+        QDir(server).removeRecursively();
+        const QString info =
+            writeFile(path(QStringLiteral("ordered.inf")), "30/09/2009\r\n18/06/2014\r\n2.11\r\n");
+        const QStringList publish{QStringLiteral("publish"), server,         QStringLiteral("--info"), info,
+                                  QStringLiteral("--key"),   m_secretKeyFile};
+        QCOMPARE(tool(publish + QStringList{QStringLiteral("--release"), QStringLiteral("5")}).exitCode, 0);
+        const QByteArray releaseBefore = readAll(server + QStringLiteral("/kavrin2009/release.txt"));
+        writeFile(info, "30/09/2009\r\n19/06/2014\r\n2.12\r\n");
+
+        const ToolRun result = tool(publish + options);
+        QCOMPARE(result.exitCode, exitCode);
+        if (exitCode != 0) {
+            QCOMPARE(result.err.count('\n'), 1);
+            QVERIFY(result.out.isEmpty());
+            // Refused before anything was written.
+            QCOMPARE(readAll(server + QStringLiteral("/kavrin2009/release.txt")), releaseBefore);
+            QCOMPARE(readAll(server + QStringLiteral("/kavrin2009/inf2009.inf")),
+                     QByteArray("30/09/2009\r\n18/06/2014\r\n2.11\r\n"));
+        }
+        if (exitCode == 1)
+            QVERIFY2(result.err.contains("is not above release 5"), result.err.constData());
+        const QString text = server + QStringLiteral("/kavrin2009/release.txt");
+        QString error;
+        const std::optional<release::ReleaseInformation> information = release::parse(readAll(text), &error);
+        QVERIFY2(information, qPrintable(error));
+        QCOMPARE(information->release, served);
     }
 
     void publishRefusesWhatTheUpdaterWouldRefuse_data() {
@@ -249,6 +364,34 @@ private slots:
         QCOMPARE(result.err.count('\n'), 1);
         QVERIFY2(result.err.contains(reason.toUtf8()), result.err.constData());
         QVERIFY(!QFileInfo::exists(server + QStringLiteral("/kavrin2009/inf2009.inf")));
+    }
+
+    void publishRefusesAProgramPackedAsAHigherRelease_data() {
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("below the packed release") << QStringLiteral("8") << 1;
+        QTest::newRow("the packed release") << QStringLiteral("9") << 0;
+        QTest::newRow("above the packed release") << QStringLiteral("10") << 0;
+    }
+
+    void publishRefusesAProgramPackedAsAHigherRelease() {
+        QFETCH(QString, release);
+        QFETCH(int, exitCode);
+        const QString server = path(QStringLiteral("packed"));
+        QDir(server).removeRecursively();
+        // A program as packer mode leaves it, the release's section behind the others.
+        const QString program =
+            writeFile(path(QStringLiteral("packed.exe")), QByteArray(2500000, 'p') + "SO!#KAVRIN_REL1\xB6"
+                                                                                     "9EO!#KAVRIN_REL1");
+        const ToolRun result =
+            tool({QStringLiteral("publish"), server, QStringLiteral("--program"), program,
+                  QStringLiteral("--info"),
+                  writeFile(path(QStringLiteral("packed.inf")), "30/09/2009\r\n18/06/2014\r\n2.11\r\n"),
+                  QStringLiteral("--key"), m_secretKeyFile, QStringLiteral("--release"), release});
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(QFileInfo::exists(server + QStringLiteral("/kavrin2009/kavrin.exe")), exitCode == 0);
+        if (exitCode != 0)
+            QVERIFY2(result.err.contains("packed as release 9, above release 8"), result.err.constData());
     }
 
     void aDamagedKeyFileIsRefused() {

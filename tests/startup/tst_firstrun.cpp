@@ -58,7 +58,17 @@ private:
 class TestFirstRun : public QObject {
     Q_OBJECT
 private slots:
+    void packedProgramUnpacksOnFirstStartOnly_data() {
+        QTest::addColumn<QString>("release"); // packer mode's optional number
+        QTest::addColumn<QByteArray>("recorded");
+        QTest::newRow("packed without a release") << QString() << QByteArray();
+        // A fresh catalogue knows its release, so it refuses older ones from its first check on.
+        QTest::newRow("packed as release 3") << QStringLiteral("3") << QByteArray("3\n");
+    }
+
     void packedProgramUnpacksOnFirstStartOnly() {
+        QFETCH(QString, release);
+        QFETCH(QByteArray, recorded);
         QTemporaryDir work;
         const QDir dir(work.path());
         const std::filesystem::path tables =
@@ -74,9 +84,11 @@ private slots:
         QDir().mkpath(folder);
         const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
         QVERIFY(QFile::copy(kProgram, program));
-        QCOMPARE(QProcess::execute(program, {QStringLiteral("upadate_file"), archive,
-                                             dir.filePath(QStringLiteral("atual.inf"))}),
-                 0);
+        QStringList packing{QStringLiteral("upadate_file"), archive,
+                            dir.filePath(QStringLiteral("atual.inf"))};
+        if (!release.isEmpty())
+            packing << release;
+        QCOMPARE(QProcess::execute(program, packing), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QDir(folder).filePath(QStringLiteral("temp0a0.exe"))) &&
                                      QFileInfo(program).size() > QFileInfo(kProgram).size(),
                                  30000);
@@ -99,6 +111,10 @@ private slots:
             QCOMPARE(readAll(manufacturers),
                      readAll(QString::fromStdString((tables / "72e480558308e4b1c3db175b79c5cc80").string())));
             QVERIFY(QFileInfo(QDir(folder).filePath(QStringLiteral("atualiza.exe"))).isExecutable());
+            const QString record = QDir(folder).filePath(QStringLiteral("kavrin2009.release"));
+            QCOMPARE(QFileInfo::exists(record), !recorded.isEmpty());
+            if (!recorded.isEmpty())
+                QCOMPARE(readAll(record), recorded);
             QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("kavrin2009.zip"))));
             QVERIFY(QFile::exists(
                 QDir(qEnvironmentVariable("XDG_DESKTOP_DIR")).filePath(QStringLiteral("kavrin.desktop"))));

@@ -297,6 +297,20 @@ private slots:
         QVERIFY(run.forms.calls.isEmpty());
     }
 
+    // The release the program is published with rides along, for the first start to record.
+    void packerWithAReleaseAppendsItsSection() {
+        Run run(QStringLiteral("kavrin.exe"), QByteArray(64, '\0'));
+        touch(run.path(QStringLiteral("cat.zip")), "PK zip bytes");
+        touch(run.path(QStringLiteral("info.inf")), "1\r\n2\r\n3\r\n");
+        QCOMPARE(run.run({QStringLiteral("upadate_file"), QStringLiteral("cat.zip"),
+                          QStringLiteral("info.inf"), QStringLiteral("12")}),
+                 Outcome::Packed);
+        QFile copy(run.path(QStringLiteral("temp0a0.exe")));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll().endsWith("EO!#ATUAL_I1SO!#KAVRIN_REL1\xB6"
+                                        "12EO!#KAVRIN_REL1"));
+    }
+
     void packerWhoseRelayCannotStartFails() {
         Run run(QStringLiteral("kavrin.exe"), QByteArray(64, '\0'));
         touch(run.path(QStringLiteral("cat.zip")), "PK zip bytes");
@@ -341,6 +355,17 @@ private slots:
             << QStringLiteral("folder");
         QTest::newRow("no files named")
             << QStringList{QStringLiteral("upadate_file")} << QStringLiteral("ARCHIVE INFO");
+        QTest::newRow("release 0") << QStringList{QStringLiteral("upadate_file"), QStringLiteral("cat.zip"),
+                                                  QStringLiteral("info.inf"), QStringLiteral("0")}
+                                   << QStringLiteral("release");
+        QTest::newRow("release with a leading zero")
+            << QStringList{QStringLiteral("upadate_file"), QStringLiteral("cat.zip"),
+                           QStringLiteral("info.inf"), QStringLiteral("012")}
+            << QStringLiteral("012");
+        QTest::newRow("release not a number")
+            << QStringList{QStringLiteral("upadate_file"), QStringLiteral("cat.zip"),
+                           QStringLiteral("info.inf"), QStringLiteral("twelve")}
+            << QStringLiteral("twelve");
     }
 
     void packerWithBadInputWritesNothing() {

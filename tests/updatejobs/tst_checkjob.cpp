@@ -5,6 +5,7 @@
 #include "atualiza/jobs/datainstall.h"
 #include "atualiza/jobs/jobtexts.h"
 #include "atualiza/jobs/updatefiles.h"
+#include "common/releaseinformation.h"
 #include "common/settingsstore.h"
 #include "testclocks.h"
 #include "tests/support/testfiles.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <optional>
 
 using namespace kavrin;
 using namespace kavrin::update;
@@ -34,26 +36,35 @@ public:
     QString serverHostName() const override { return QStringLiteral("127.0.0.1"); }
     bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) override {
         requests << serverPath;
-        QFile source(m_server + serverPath);
-        if (!source.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("Error downloading %1 - Not Found").arg(serverPath);
+        const std::optional<QByteArray> bytes = served(serverPath, error);
+        if (!bytes)
             return false;
-        }
-        QByteArray bytes = source.readAll();
         QFile target(filePath);
         const qint64 have = resume && target.exists() ? target.size() : 0;
-        if (!target.open(have > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        bytes = bytes.mid(have);
-        // A connection cut half-way through the answer.
-        const auto cut = cutOnce.find(serverPath);
-        if (cut != cutOnce.end()) {
-            target.write(bytes.left(cut->second));
-            cutOnce.erase(cut);
-            *error = QStringLiteral("Connection closed gracefully.");
+        return deliver(serverPath, target, *bytes, have, error);
+    }
+    // As a server with ETags: If-Range with the file's own validator gets the rest (416 when there
+    // is none), any other validator the whole file.
+    bool fetchPart(const QString& serverPath, const QString& filePath, PartFetch& part,
+                   QString* error) override {
+        requests << serverPath;
+        ifRanges << part.ifRange;
+        const std::optional<QByteArray> bytes = served(serverPath, error);
+        if (!bytes) {
+            part.httpStatus = 404;
             return false;
         }
-        return target.write(bytes) == bytes.size();
+        part.validator = '"' + release::sha256OfBytes(*bytes).toHex().left(16) + '"';
+        QFile target(filePath);
+        const qint64 have =
+            !part.ifRange.isEmpty() && part.ifRange == part.validator && target.exists() ? target.size() : 0;
+        if (have > 0 && have >= bytes->size()) {
+            part.httpStatus = 416;
+            *error = QStringLiteral("HTTP/1.1 416 Requested Range Not Satisfiable");
+            return false;
+        }
+        part.httpStatus = have > 0 ? 206 : 200;
+        return deliver(serverPath, target, *bytes, have, error);
     }
     bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) override {
         reports << pathAndQuery;
@@ -72,6 +83,7 @@ public:
     Clock& clock() override { return fakeClock; }
 
     QStringList statuses, requests, reports, messages;
+    QByteArrayList ifRanges;
     QList<int> timeouts;
     std::map<QString, qint64> cutOnce; // server path -> bytes sent before the connection drops
     bool reportFails = false;
@@ -79,11 +91,39 @@ public:
     FakeClock fakeClock;
 
 private:
+    std::optional<QByteArray> served(const QString& serverPath, QString* error) const {
+        QFile source(m_server + serverPath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("Error downloading %1 - Not Found").arg(serverPath);
+            return std::nullopt;
+        }
+        return source.readAll();
+    }
+    // Writes the answer from `have` on; a whole answer replaces the file.
+    bool deliver(const QString& serverPath, QFile& target, const QByteArray& all, qint64 have,
+                 QString* error) {
+        if (!target.open(have > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const QByteArray bytes = all.mid(have);
+        // A connection cut half-way through the answer.
+        const auto cut = cutOnce.find(serverPath);
+        if (cut != cutOnce.end()) {
+            target.write(bytes.left(cut->second));
+            cutOnce.erase(cut);
+            *error = QStringLiteral("Connection closed gracefully.");
+            return false;
+        }
+        return target.write(bytes) == bytes.size();
+    }
+
     QString m_server;
 };
 
 const QByteArray kCatalogueInfo = "30/09/2009\r\n18/06/2014\r\n2.11\r\n";
 const QString kTable = QStringLiteral("72e480558308e4b1c3db175b79c5cc80");
+const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC);
+const QStringList kReleaseRequests{QStringLiteral("/kavrin2009/release.txt"),
+                                   QStringLiteral("/kavrin2009/release.txt.sig")};
 
 } // namespace
 
@@ -103,10 +143,38 @@ class TestCheckJob : public QObject {
     }
     QString inFolder(const QString& name) const { return QDir(m_folder).filePath(name); }
 
+    // The signed release information of what the server holds now, as publish writes it.
+    void publishRelease(qint64 number = 7, int validDays = 30) {
+        release::ReleaseInformation information;
+        information.release = number;
+        information.published = kNow.addDays(-1);
+        information.expires = information.published.addDays(validDays);
+        const std::pair<QString, release::Role> files[] = {
+            {kServerInfoPath, release::Role::Information},
+            {kProgramPath, release::Role::Program},
+            {kDataArchivePath, release::Role::DataArchive},
+            {installerPath(kDataAccessInstaller), release::Role::Installer},
+            {installerPath(kDcom95Installer), release::Role::Installer},
+            {installerPath(kDcom98Installer), release::Role::Installer}};
+        for (const auto& [path, role] : files) {
+            if (QFileInfo::exists(m_server + path)) {
+                const QByteArray bytes = readAll(m_server + path);
+                information.entries.push_back(
+                    {path.mid(1), role, bytes.size(), release::sha256OfBytes(bytes)});
+            }
+        }
+        QDir().mkpath(m_server + QStringLiteral("/kavrin2009"));
+        const QByteArray text = release::format(information);
+        writeFile(m_server + release::kServerPath, text);
+        writeFile(m_server + release::kServerPath + QStringLiteral(".sig"),
+                  signature::signBytes(text, m_maker.secretKey));
+    }
+
     CheckOutcome check(FolderHost& host) {
         SettingsStore store;
         CheckSettings settings;
         settings.today = QDate(2026, 12, 15);
+        settings.now = kNow;
         return runCheckJob(m_folder, host, store, m_keys, settings);
     }
 
@@ -129,10 +197,13 @@ private slots:
 
     void equalStamps() {
         serve(kServerInfoPath, kCatalogueInfo);
+        publishRelease();
         FolderHost host(m_server);
         const CheckOutcome outcome = check(host);
         QCOMPARE(int(outcome.kind), int(CheckOutcome::Kind::UpToDate));
-        QCOMPARE(host.requests, QStringList{kServerInfoPath});
+        QCOMPARE(host.requests, kReleaseRequests + QStringList{kServerInfoPath});
+        // The folder holds what release 7 describes: it refuses anything older from now on.
+        QCOMPARE(release::folderRelease(m_folder), qint64(7));
         QVERIFY(!QFileInfo::exists(inFolder(kServerInfoFile)));
         QCOMPARE(host.statuses.last(), texts::kDone);
         QCOMPARE(host.statuses.first(), QStringLiteral("Connecting server 127.0.0.1"));
@@ -145,13 +216,14 @@ private slots:
         serve(kServerInfoPath, serverInfo);
         serve(kDataArchivePath, readAll(testsupport::writeZip(m_dir->filePath(QStringLiteral("data.zip")),
                                                               {{kTable.toUtf8(), "new table"}})));
+        publishRelease();
         FolderHost host(m_server);
         const CheckOutcome outcome = check(host);
         QVERIFY2(outcome.kind == CheckOutcome::Kind::DataInstalled, qPrintable(outcome.error));
         QCOMPARE(readAll(inFolder(kCatalogueInfoFile)), serverInfo);
         QCOMPARE(readAll(inFolder(kTable)), QByteArray("new table"));
         QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-                 QStringList({kTable, kCatalogueInfoFile, kProgramFile}));
+                 QStringList({kTable, kCatalogueInfoFile, kProgramFile, release::kFolderReleaseFile}));
         QCOMPARE(host.statuses.last(), texts::kDone);
         QVERIFY(host.statuses.contains(texts::kDownloadingUpdates));
         QCOMPARE(host.fakeClock.now, qint64(3 * kDataPauseMs));
@@ -164,6 +236,7 @@ private slots:
         const QByteArray archive = readAll(testsupport::writeZip(
             m_dir->filePath(QStringLiteral("data.zip")), {{kTable.toUtf8(), QByteArray(20000, 't')}}));
         serve(kDataArchivePath, archive);
+        publishRelease();
         FolderHost host(m_server);
         host.cutOnce[kDataArchivePath] = archive.size() / 2;
         const CheckOutcome first = check(host);
@@ -181,6 +254,7 @@ private slots:
         serve(kServerInfoPath, "01/10/2009\r\n18/06/2014\r\n2.12\r\n");
         const QByteArray program(2600000, 'P');
         serve(kProgramPath, program);
+        publishRelease();
         FolderHost host(m_server);
         host.cutOnce[kProgramPath] = 1000000;
         QCOMPARE(int(check(host).kind), int(CheckOutcome::Kind::ProgramDownloadFailed));
@@ -221,6 +295,7 @@ private slots:
         serve(kServerInfoPath, serverInfo);
         const QByteArray program(programSize, 'P');
         serve(kProgramPath, program, tampered ? QByteArray("other") : QByteArray());
+        publishRelease();
         FolderHost host(m_server);
         host.reportFails = reportFails;
         const CheckOutcome outcome = check(host);
@@ -284,6 +359,7 @@ private slots:
         const QByteArray archive = readAll(
             testsupport::writeZip(m_dir->filePath(QStringLiteral("data.zip")), {{kTable.toUtf8(), "new"}}));
         serve(kDataArchivePath, archive, tamperedArchive ? QByteArray("other") : QByteArray());
+        publishRelease();
         FolderHost host(m_server);
         const CheckOutcome outcome = check(host);
         QCOMPARE(int(outcome.kind), int(CheckOutcome::Kind::Failed));
@@ -300,6 +376,7 @@ private slots:
         writeFile(inFolder(kStagingFolder + QStringLiteral("/files/") + kTable), "new table");
         writeFile(inFolder(kStagingFolder + QLatin1Char('/') + kCatalogueInfoFile), serverInfo);
         serve(kServerInfoPath, serverInfo);
+        publishRelease();
         FolderHost host(m_server);
         QCOMPARE(int(check(host).kind), int(CheckOutcome::Kind::UpToDate));
         QCOMPARE(readAll(inFolder(kTable)), QByteArray("new table"));
@@ -333,15 +410,18 @@ private slots:
         serve(installerPath(kDataAccessInstaller), "mdac");
         serve(installerPath(kDcom95Installer), "dcom95", tamperedDcom ? QByteArray("other") : QByteArray());
         serve(installerPath(kDcom98Installer), "dcom98");
+        publishRelease();
         FolderHost host(m_server);
         QStringList runs;
-        const ComponentsOutcome outcome = runComponentsJob(m_folder, host, m_keys, osClass,
-                                                           [&](const QString& folder, const QString& file) {
-                                                               runs << file;
-                                                               return QDir(folder) == QDir(m_folder);
-                                                           });
+        const ComponentsOutcome outcome = runComponentsJob(
+            m_folder, host, m_keys, osClass,
+            [&](const QString& folder, const QString& file) {
+                runs << file;
+                return QDir(folder) == QDir(m_folder);
+            },
+            kNow);
         QVERIFY2(outcome.message.isEmpty(), qPrintable(outcome.message));
-        QCOMPARE(host.requests, requests);
+        QCOMPARE(host.requests, kReleaseRequests + requests);
         QCOMPARE(runs, ran);
         QCOMPARE(outcome.ran, ran);
         QCOMPARE(outcome.refused.isEmpty(), !tamperedDcom);
@@ -350,14 +430,195 @@ private slots:
         QCOMPARE(host.statuses.first(), texts::kDownloadingMdac);
     }
 
-    void componentsDownloadFails() {
-        FolderHost host(m_server); // serves nothing
+    void componentsRunOnlyWhatTheReleaseLists() {
+        serve(installerPath(kDataAccessInstaller), "mdac");
+        serve(installerPath(kDcom95Installer), "dcom95");
+        publishRelease();
+        // Signed by the maker, but not the data-access installer this release names.
+        serve(installerPath(kDataAccessInstaller), "an older mdac");
+        FolderHost host(m_server);
         QStringList runs;
-        const ComponentsOutcome outcome =
-            runComponentsJob(m_folder, host, m_keys, 0, [&](const QString&, const QString& file) {
+        const ComponentsOutcome outcome = runComponentsJob(
+            m_folder, host, m_keys, 0,
+            [&](const QString&, const QString& file) {
                 runs << file;
                 return true;
-            });
+            },
+            kNow);
+        QCOMPARE(runs, QStringList{kDcom95Installer});
+        QCOMPARE(outcome.refused, QStringList{kDataAccessInstaller});
+        QVERIFY(!QFileInfo::exists(inFolder(kDataAccessInstaller)));
+    }
+
+    void componentsRefuseAnExpiredRelease() {
+        serve(installerPath(kDataAccessInstaller), "mdac");
+        publishRelease(7, 0);
+        FolderHost host(m_server);
+        QStringList runs;
+        const ComponentsOutcome outcome = runComponentsJob(
+            m_folder, host, m_keys, 5,
+            [&](const QString&, const QString& file) {
+                runs << file;
+                return true;
+            },
+            kNow);
+        QVERIFY2(outcome.message.contains(QStringLiteral("expired")), qPrintable(outcome.message));
+        QVERIFY(runs.isEmpty());
+        QCOMPARE(host.requests, kReleaseRequests);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QByteArray>("attack");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<QString>("reason");
+        using R = CheckOutcome::Refusal;
+        QTest::newRow("rollback to an older release")
+            << QByteArray("rollback") << int(R::ReleaseOlder) << "older than release 8";
+        QTest::newRow("expired release") << QByteArray("expired") << int(R::ReleaseExpired) << "expired at";
+        QTest::newRow("release signed by a stranger")
+            << QByteArray("forged") << int(R::ReleaseNotValid) << "not valid for any accepted key";
+        QTest::newRow("no release information") << QByteArray("none") << int(R::None) << "Not Found";
+        QTest::newRow("edited update information") << QByteArray("edited information") << int(R::FileMismatch)
+                                                   << "kavrin2009/inf2009.inf\" is refused";
+        QTest::newRow("an older signed archive") << QByteArray("older archive") << int(R::FileMismatch)
+                                                 << "kavrin2009/kavrin2009.zip\" is refused";
+        QTest::newRow("the installer served as the archive")
+            << QByteArray("installer as archive") << int(R::FileMismatch)
+            << "kavrin2009/kavrin2009.zip\" is refused";
+        QTest::newRow("the archive listed as an installer")
+            << QByteArray("archive as installer") << int(R::FileMismatch)
+            << "as the installer, not as the data archive";
+    }
+
+    void refusals() {
+        QFETCH(QByteArray, attack);
+        QFETCH(int, refusal);
+        QFETCH(QString, reason);
+        const QByteArray serverInfo = "30/09/2009\r\n01/01/2015\r\n2.12\r\n";
+        const QByteArray archive = readAll(testsupport::writeZip(m_dir->filePath(QStringLiteral("data.zip")),
+                                                                 {{kTable.toUtf8(), "new table"}}));
+        const QByteArray olderArchive = readAll(testsupport::writeZip(
+            m_dir->filePath(QStringLiteral("old.zip")), {{kTable.toUtf8(), "older table"}}));
+        serve(kServerInfoPath, serverInfo);
+        serve(kDataArchivePath, archive);
+        serve(installerPath(kDataAccessInstaller), olderArchive);
+        publishRelease(attack == "rollback" ? 7 : 8, attack == "expired" ? 0 : 30);
+        QString error;
+        if (attack == "rollback")
+            QVERIFY(release::raiseFolderRelease(m_folder, 8, &error));
+        if (attack == "forged")
+            writeFile(m_server + release::kServerPath + QStringLiteral(".sig"),
+                      signature::signBytes(readAll(m_server + release::kServerPath),
+                                           signature::generateKeyPair().secretKey));
+        if (attack == "none")
+            QFile::remove(m_server + release::kServerPath);
+        if (attack == "edited information")
+            serve(kServerInfoPath, "30/09/2009\r\n01/01/2016\r\n2.12\r\n");
+        if (attack == "older archive" || attack == "installer as archive")
+            serve(kDataArchivePath, olderArchive);
+        if (attack == "archive as installer") {
+            QByteArray text = readAll(m_server + release::kServerPath);
+            text.replace("file data-archive", "file installer");
+            writeFile(m_server + release::kServerPath, text);
+            writeFile(m_server + release::kServerPath + QStringLiteral(".sig"),
+                      signature::signBytes(text, m_maker.secretKey));
+        }
+        const auto folderState = [&] {
+            QStringList state;
+            for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+                state << name + u'=' + QString::fromLatin1(readAll(inFolder(name)).toHex());
+            return state;
+        };
+        const QStringList before = folderState();
+
+        FolderHost host(m_server);
+        const CheckOutcome outcome = check(host);
+        QCOMPARE(int(outcome.kind), int(CheckOutcome::Kind::Failed));
+        QCOMPARE(int(outcome.refusal), refusal);
+        QVERIFY2(outcome.error.contains(reason), qPrintable(outcome.error));
+        // Nothing in the folder changed, but the server's information an archive refusal leaves
+        // for the next check to compare.
+        QStringList after = folderState();
+        after.removeIf([](const QString& item) { return item.startsWith(kServerInfoFile + u'='); });
+        QCOMPARE(after, before);
+        QVERIFY(!host.requests.contains(kDataArchivePath) || attack == "older archive" ||
+                attack == "installer as archive");
+
+        // The maker's next proper release goes through.
+        serve(kServerInfoPath, serverInfo);
+        serve(kDataArchivePath, archive);
+        QFile::remove(m_server + release::kServerPath);
+        publishRelease(9);
+        FolderHost next(m_server);
+        const CheckOutcome accepted = check(next);
+        QVERIFY2(accepted.kind == CheckOutcome::Kind::DataInstalled, qPrintable(accepted.error));
+        QCOMPARE(readAll(inFolder(kTable)), QByteArray("new table"));
+        QCOMPARE(release::folderRelease(m_folder), qint64(9));
+    }
+
+    void leftoverParts_data() {
+        QTest::addColumn<QByteArray>("part"); // what the folder holds as "kavrin2009.zip.part"
+        QTest::addColumn<bool>("validator");  // with the validator of the server's file
+        QTest::addColumn<bool>("archiveRequested");
+        QTest::addColumn<bool>("resumed"); // asked for with If-Range
+        QTest::newRow("complete") << QByteArray("complete") << true << false << false;
+        QTest::newRow("complete but other bytes") << QByteArray("complete, damaged") << true << true << false;
+        QTest::newRow("longer than the file") << QByteArray("longer") << true << true << false;
+        QTest::newRow("half, same file") << QByteArray("half") << true << true << true;
+        QTest::newRow("half, without validator") << QByteArray("half") << false << true << false;
+        QTest::newRow("half of a file the server has replaced")
+            << QByteArray("half, old file") << true << true << true;
+    }
+
+    void leftoverParts() {
+        QFETCH(QByteArray, part);
+        QFETCH(bool, validator);
+        QFETCH(bool, archiveRequested);
+        QFETCH(bool, resumed);
+        serve(kServerInfoPath, "30/09/2009\r\n01/01/2015\r\n2.12\r\n");
+        const QByteArray archive = readAll(testsupport::writeZip(
+            m_dir->filePath(QStringLiteral("data.zip")), {{kTable.toUtf8(), QByteArray(20000, 'n')}}));
+        const QByteArray oldArchive = readAll(testsupport::writeZip(
+            m_dir->filePath(QStringLiteral("old.zip")), {{kTable.toUtf8(), QByteArray(20000, 'o')}}));
+        serve(kDataArchivePath, archive);
+        publishRelease();
+        QByteArray bytes = archive;
+        QByteArray tag = '"' + release::sha256OfBytes(archive).toHex().left(16) + '"';
+        if (part == "complete, damaged")
+            bytes[100] = char(bytes.at(100) ^ 1);
+        else if (part == "longer")
+            bytes += "tail";
+        else if (part == "half")
+            bytes = archive.left(archive.size() / 2);
+        else if (part == "half, old file") {
+            bytes = oldArchive.left(oldArchive.size() / 2);
+            tag = '"' + release::sha256OfBytes(oldArchive).toHex().left(16) + '"';
+        }
+        writeFile(inFolder(kDataArchiveFile + kPartialSuffix), bytes);
+        if (validator)
+            writeFile(inFolder(kDataArchiveFile + kPartialSuffix + QStringLiteral(".validator")), tag);
+
+        FolderHost host(m_server);
+        const CheckOutcome outcome = check(host);
+        QVERIFY2(outcome.kind == CheckOutcome::Kind::DataInstalled, qPrintable(outcome.error));
+        QCOMPARE(readAll(inFolder(kTable)), QByteArray(20000, 'n'));
+        QCOMPARE(host.requests.contains(kDataArchivePath), archiveRequested);
+        QCOMPARE(!host.ifRanges.isEmpty() && !host.ifRanges.first().isEmpty(), resumed);
+        const QStringList left = QDir(m_folder).entryList({QStringLiteral("*.part*")}, QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+    }
+
+    void componentsDownloadFails() {
+        publishRelease();
+        FolderHost host(m_server); // serves no installer
+        QStringList runs;
+        const ComponentsOutcome outcome = runComponentsJob(
+            m_folder, host, m_keys, 0,
+            [&](const QString&, const QString& file) {
+                runs << file;
+                return true;
+            },
+            kNow);
         QCOMPARE(outcome.message, texts::kComponentsFailed + QStringLiteral("\n\nSystem Message:\n") +
                                       QStringLiteral("Error downloading /kavrin/mdac_typ.exe - Not Found"));
         QVERIFY(runs.isEmpty());

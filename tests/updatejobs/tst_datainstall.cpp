@@ -88,8 +88,9 @@ private slots:
     void acceptDownload_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("size");
-        QTest::addColumn<QByteArray>("change"); // "tamper", "nosig", "stranger", "nokeys", "second" or ""
-        QTest::addColumn<QString>("reason");    // empty: accepted
+        // "tamper", "nosig", "stranger", "nokeys", "second", "unlisted", "other role" or ""
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QString>("reason"); // empty: accepted
         QTest::newRow("program of 2,500,000 bytes") << "program" << 2500000 << QByteArray() << QString();
         QTest::newRow("program of 2,499,999 bytes")
             << "program" << 2499999 << QByteArray() << "has 2499999 bytes, fewer than the 2500000";
@@ -104,6 +105,10 @@ private slots:
         QTest::newRow("small archive") << "data" << 10 << QByteArray() << QString();
         QTest::newRow("installer") << "dcom95.exe" << 3000 << QByteArray() << QString();
         QTest::newRow("tampered installer") << "mdac_typ.exe" << 3000 << QByteArray("tamper") << "not valid";
+        QTest::newRow("signed program the release does not list")
+            << "program" << 2600000 << QByteArray("unlisted") << "does not list it";
+        QTest::newRow("signed installer the release lists as the program")
+            << "dcom95.exe" << 3000 << QByteArray("other role") << "as the program, not as the installer";
     }
 
     void acceptDownload() {
@@ -126,8 +131,18 @@ private slots:
         if (change == "tamper")
             writeFile(path(download.partialFile), QByteArray(size - 1, 'b') + 'c');
 
+        // The release lists the file as it lies there, so the signature is what refuses a tampered one.
+        release::ReleaseInformation information;
+        information.release = 3;
+        if (change != "unlisted") {
+            const QByteArray onDisk = readAll(path(download.partialFile));
+            information.entries.push_back({download.releaseName,
+                                           change == "other role" ? release::Role::Program : download.role,
+                                           onDisk.size(), release::sha256OfBytes(onDisk)});
+        }
+
         const Acceptance result = update::acceptDownload(
-            m_dir->path(), download, change == "nokeys" ? signature::PublicKeys{} : m_accepted);
+            m_dir->path(), download, change == "nokeys" ? signature::PublicKeys{} : m_accepted, information);
         QCOMPARE(result.ok, reason.isEmpty());
         QVERIFY(!QFileInfo::exists(path(download.partialFile)));
         QVERIFY(!QFileInfo::exists(path(download.signatureFile)));

@@ -51,6 +51,8 @@ private slots:
     void resumeWithAServerThatIgnoresRanges();
     void downloadOntoALinkIsRefused_data();
     void downloadOntoALinkIsRefused();
+    void resumeOnlyWhileTheFileIsTheSame_data();
+    void resumeOnlyWhileTheFileIsTheSame();
 
 private:
     QUrl url(const QString& path) const { return QUrl(m_server.url(path)); }
@@ -320,6 +322,38 @@ void TestHttpClient::downloadOntoALinkIsRefused() {
     else
         QCOMPARE(readAll(outside), QByteArray("not yours"));
     QFile::remove(path);
+}
+
+void TestHttpClient::resumeOnlyWhileTheFileIsTheSame_data() {
+    QTest::addColumn<bool>("sameFile");
+    QTest::addColumn<int>("status");
+    QTest::newRow("same file: the rest") << true << 206;
+    QTest::newRow("changed file: all of it") << false << 200;
+}
+
+void TestHttpClient::resumeOnlyWhileTheFileIsTheSame() {
+    QFETCH(bool, sameFile);
+    QFETCH(int, status);
+    HttpClient client;
+    const QString path = work(QStringLiteral("ifrange.bin"));
+    const HttpClient::Result first = client.getFile(url(QStringLiteral("/binary.bin")), path);
+    QVERIFY2(first.ok(), qPrintable(first.error));
+    // A strong validator, as If-Range needs.
+    QVERIFY(!first.validator.isEmpty() && !first.validator.startsWith("W/"));
+    const QByteArray whole = binaryBytes(70000);
+    // A part of the file as it was before the server's copy changed.
+    writeFile(path, sameFile ? whole.left(30000) : QByteArray(30000, 'x'));
+    const HttpClient::Result result =
+        client.getFile(url(QStringLiteral("/binary.bin")), path, HttpClient::FileMode::Resume,
+                       sameFile ? first.validator : QByteArray("\"an-older-file\""));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.httpStatus, status);
+    QCOMPARE(readAll(path), whole);
+    QCOMPARE(result.validator, first.validator);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_server.requests().isEmpty() &&
+            !m_server.requests().constLast().header(QStringLiteral("if-range")).isEmpty(),
+        10000);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -4,11 +4,13 @@
 // updater killed in the middle of a download.
 #include "../updatejobs/zipfixture.h"
 #include "atualiza/core/updatersettings.h"
+#include "common/releaseinformation.h"
 #include "common/settingsstore.h"
 #include "common/signature.h"
 #include "tests/support/servers/testservers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -129,6 +131,7 @@ private slots:
     void tamperedArchiveIsRefused();
     void downloadThroughAuthenticatingProxy();
     void cutDownloadResumesOnNextCheck();
+    void cutDownloadOfAChangedFileStartsAgain();
     void killedDuringDownloadKeepsOldData();
     void hostileArchiveIsRefused_data();
     void hostileArchiveIsRefused();
@@ -137,8 +140,25 @@ private slots:
     void componentsRunSignedInstallers_data();
     void componentsRunSignedInstallers();
     void replacementPutsSignedProgramInPlace();
+    void rollbackIsRefused();
+    void expiredReleaseIsRefused();
+    void swappedArchiveIsRefused_data();
+    void swappedArchiveIsRefused();
+    void editedInformationIsRefused();
+    void leftoverPartIsCheckedOrDropped_data();
+    void leftoverPartIsCheckedOrDropped();
 
 private:
+    // Publishes the prepared files again (a new release of the same data), as the maker would.
+    bool publishAgain(const QStringList& options = {});
+    // Signs a release information that lists the server's files as they are now, bypassing the
+    // checks of publish, as a maker's own script could.
+    bool relistServedFiles();
+    // The catalogue folder's names and contents, for "nothing changed".
+    QStringList catalogueState() const;
+    // A refused check: the status names why, the error box shows, nothing in the folder changes.
+    void verifyRefused(Updater& updater, const QByteArray& status, const QStringList& before,
+                       bool serverInfoStays = false);
     // The new data published for the server; the catalogue folder with the old data.
     bool prepare(const QByteArray& catalogueInfo);
     // A tiny program that appends its name to "marker.txt" of the folder it runs in, signed.
@@ -160,6 +180,7 @@ private:
     int m_archiveFiller = 0;
     QByteArray m_serverInfo;
     QByteArray m_program;
+    QStringList m_publishOptions; // --release, --valid-days
 };
 
 void TestUpdaterJobsE2e::init() {
@@ -177,6 +198,7 @@ void TestUpdaterJobsE2e::init() {
     m_archiveFiller = 0;
     m_serverInfo = kNewInfo;
     m_program.clear();
+    m_publishOptions.clear();
     kavrin::SettingsStore().deleteValue(atualiza::settings::kUpdateKey, kDataValue);
 }
 
@@ -205,7 +227,7 @@ bool TestUpdaterJobsE2e::prepare(const QByteArray& catalogueInfo) {
             return false;
         publish << QStringLiteral("--program") << program;
     }
-    if (!runTool(publish))
+    if (!runTool(publish + m_publishOptions))
         return false;
 
     if (!QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))))
@@ -351,11 +373,53 @@ void TestUpdaterJobsE2e::cutDownloadResumesOnNextCheck() {
     for (const LoggedRequest& request : server.requests()) {
         if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip")) {
             QCOMPARE(request.header(QStringLiteral("range")), QStringLiteral("bytes=%1-").arg(cutAt));
+            // Only while the server's file is the one the part came from.
+            QVERIFY(!request.header(QStringLiteral("if-range")).isEmpty());
             QCOMPARE(request.status, 206);
             resumed = true;
         }
     }
     QVERIFY(resumed);
+}
+
+void TestUpdaterJobsE2e::cutDownloadOfAChangedFileStartsAgain() {
+    m_archiveFiller = 2 * 1024 * 1024;
+    QVERIFY(prepare(kOldInfo));
+    const QString partial = catalogue(QStringLiteral("kavrin2009.zip.part"));
+    {
+        NginxServer slow;
+        QVERIFY(serve(slow, false, QStringLiteral("limit_rate 100k;")));
+        Updater updater(m_catalogue, environment());
+        QVERIFY(updater.started());
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(partial).size() > 64 * 1024, updater.errors().constData(),
+                                  kLongWaitMs);
+        slow.stop();
+        QTRY_VERIFY2_WITH_TIMEOUT(updater.said(kErrorBox), updater.errors().constData(), kLongWaitMs);
+    }
+    // Meanwhile the maker publishes another archive of the same size under the same name.
+    m_newTable = "changed parts " + randomBytes(64);
+    writeZip(m_work->filePath(QStringLiteral("kavrin2009.zip")),
+             {{"PECAS.DAT", m_newTable, false},
+              {"tabelas/GRUPOS.DAT", m_newGroups, false},
+              {"FOTOS.DAT", randomBytes(m_archiveFiller), false}});
+    QVERIFY(publishAgain());
+
+    NginxServer server;
+    QVERIFY(serve(server));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
+    verifyNewData();
+    // The resume named the old file; the server sent the new one whole.
+    bool whole = false;
+    for (const LoggedRequest& request : server.requests()) {
+        if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip")) {
+            QVERIFY(!request.header(QStringLiteral("if-range")).isEmpty());
+            QCOMPARE(request.status, 200);
+            whole = true;
+        }
+    }
+    QVERIFY(whole);
 }
 
 void TestUpdaterJobsE2e::killedDuringDownloadKeepsOldData() {
@@ -377,13 +441,26 @@ void TestUpdaterJobsE2e::killedDuringDownloadKeepsOldData() {
     verifyOldData();
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrin2009.zip"))));
 
-    // The next check completes the update.
+    // The part knows which file its bytes came from, though the updater had no time to say.
+    QVERIFY(QFileInfo(partial + QStringLiteral(".validator")).size() > 0);
+    const qint64 killedAt = QFileInfo(partial).size();
+
+    // The next check completes the update, from where the killed one stopped.
     NginxServer server;
     QVERIFY(serve(server));
     Updater updater(m_catalogue, environment());
     QVERIFY(updater.says(kDone));
     QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
     verifyNewData();
+    bool resumed = false;
+    for (const LoggedRequest& request : server.requests()) {
+        if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip")) {
+            QCOMPARE(request.header(QStringLiteral("range")), QStringLiteral("bytes=%1-").arg(killedAt));
+            QCOMPARE(request.status, 206);
+            resumed = true;
+        }
+    }
+    QVERIFY(resumed);
 }
 
 void TestUpdaterJobsE2e::hostileArchiveIsRefused_data() {
@@ -408,6 +485,7 @@ void TestUpdaterJobsE2e::hostileArchiveIsRefused() {
              {{"PECAS.DAT", m_newTable, false},
               {name, symlink ? QFile::encodeName(outside) : QByteArray("written outside"), symlink}});
     QVERIFY(runTool({QStringLiteral("sign"), m_work->filePath(QStringLiteral("maker.key")), archive}));
+    QVERIFY(relistServedFiles());
     const QStringList workBefore = entriesOf(m_work->path());
     NginxServer server;
     QVERIFY(serve(server));
@@ -454,6 +532,7 @@ void TestUpdaterJobsE2e::programDownload() {
         // Signed as served: only its size can refuse it.
         QVERIFY(runTool({QStringLiteral("verify"), QString::fromLatin1(m_publicKey),
                          served(QStringLiteral("kavrin.exe"))}));
+        QVERIFY(relistServedFiles());
     }
     // The version report's answer, as a static file (the query is ignored).
     QVERIFY(QDir().mkpath(m_server + QStringLiteral("/gerenciador")));
@@ -531,6 +610,11 @@ void TestUpdaterJobsE2e::componentsRunSignedInstallers() {
     const QString installers = m_server + QStringLiteral("/kavrin/");
     QVERIFY(writeSignedScript(installers + QStringLiteral("dcom95.exe"), "dcom95"));
     QVERIFY(writeSignedScript(installers + QStringLiteral("mdac_typ.exe"), "mdac"));
+    // The next publish lists the signed installers in its release.
+    QVERIFY(writeFile(m_work->filePath(QStringLiteral("atual2009.inf")), kNewInfo));
+    QVERIFY(runTool({QStringLiteral("publish"), m_server, QStringLiteral("--info"),
+                     m_work->filePath(QStringLiteral("atual2009.inf")), QStringLiteral("--key"),
+                     m_work->filePath(QStringLiteral("maker.key"))}));
     if (tamperDataAccess)
         QVERIFY(
             writeFile(installers + QStringLiteral("mdac_typ.exe"), "#!/bin/sh\necho forged >> marker.txt\n"));
@@ -564,6 +648,238 @@ void TestUpdaterJobsE2e::replacementPutsSignedProgramInPlace() {
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("kavrinold"))));
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("atual2009.inf"))));
     QVERIFY(readFile(catalogue(QStringLiteral("kavrin.exe"))).contains("new-program"));
+}
+
+bool TestUpdaterJobsE2e::publishAgain(const QStringList& options) {
+    const QString archive = m_work->filePath(QStringLiteral("kavrin2009.zip"));
+    const QString info = m_work->filePath(QStringLiteral("atual2009.inf"));
+    return runTool(QStringList{QStringLiteral("publish"), m_server, QStringLiteral("--archive"), archive,
+                               QStringLiteral("--info"), info, QStringLiteral("--key"),
+                               m_work->filePath(QStringLiteral("maker.key"))} +
+                   options);
+}
+
+bool TestUpdaterJobsE2e::relistServedFiles() {
+    const QString path = served(QStringLiteral("release.txt"));
+    QString error;
+    std::optional<kavrin::release::ReleaseInformation> information =
+        kavrin::release::parse(readFile(path), &error);
+    if (!information) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    for (kavrin::release::Entry& entry : information->entries) {
+        const QString file = m_server + QLatin1Char('/') + entry.name;
+        entry.size = QFileInfo(file).size();
+        entry.sha256 = kavrin::release::sha256OfFile(file, &error);
+    }
+    QByteArray secret =
+        kavrin::signature::readSecretKeyFile(m_work->filePath(QStringLiteral("maker.key")), &error);
+    const QByteArray text = kavrin::release::format(*information);
+    const bool written = writeFile(path, text) &&
+                         writeFile(path + QStringLiteral(".sig"), kavrin::signature::signBytes(text, secret));
+    kavrin::signature::wipe(secret);
+    return written;
+}
+
+QStringList TestUpdaterJobsE2e::catalogueState() const {
+    QStringList state;
+    QDirIterator it(m_catalogue, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = QFileInfo(path).isFile() ? readFile(path) : QByteArray("<folder>");
+        state << QDir(m_catalogue).relativeFilePath(path) + QLatin1Char('=') +
+                     QString::fromLatin1(kavrin::release::sha256OfBytes(bytes).toHex());
+    }
+    state.sort();
+    return state;
+}
+
+void TestUpdaterJobsE2e::verifyRefused(Updater& updater, const QByteArray& status, const QStringList& before,
+                                       bool serverInfoStays) {
+    QVERIFY(updater.says(kErrorBox));
+    QVERIFY2(updater.said("Status: " + status), updater.errors().constData());
+    QVERIFY2(!updater.said(kDone), updater.errors().constData());
+    updater.stop();
+    QStringList after = catalogueState();
+    if (serverInfoStays)
+        after.removeIf([](const QString& item) { return item.startsWith(QStringLiteral("inf2009.inf=")); });
+    QCOMPARE(after, before);
+    verifyOldData();
+}
+
+const QByteArray kRefusedOlder =
+    "Update refused: the server offers an older release than this catalogue holds.";
+const QByteArray kRefusedExpired = "Update refused: the server's release information has expired.";
+const QByteArray kRefusedMismatch =
+    "Update refused: a file from the server does not match its release information.";
+
+void TestUpdaterJobsE2e::rollbackIsRefused() {
+    // The server went back to release 5; this catalogue holds release 6 already.
+    m_publishOptions = {QStringLiteral("--release"), QStringLiteral("5")};
+    QVERIFY(prepare(kOldInfo));
+    QVERIFY(writeFile(catalogue(QStringLiteral("kavrin2009.release")), "6\n"));
+    NginxServer server;
+    QVERIFY(serve(server));
+    const QStringList before = catalogueState();
+    {
+        Updater updater(m_catalogue, environment());
+        verifyRefused(updater, kRefusedOlder, before);
+    }
+    for (const LoggedRequest& request : server.requests())
+        QVERIFY2(request.uri.startsWith(QStringLiteral("/kavrin2009/release.txt")) ||
+                     request.uri == QStringLiteral("/kavrin2009/inf2009.inf"),
+                 qPrintable(request.uri));
+
+    // publish itself refuses to go back, and takes the next release.
+    QVERIFY(!publishAgain({QStringLiteral("--release"), QStringLiteral("5")}));
+    QVERIFY(publishAgain({QStringLiteral("--release"), QStringLiteral("7")}));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    verifyNewData();
+    QCOMPARE(readFile(catalogue(QStringLiteral("kavrin2009.release"))), QByteArray("7\n"));
+}
+
+void TestUpdaterJobsE2e::expiredReleaseIsRefused() {
+    m_publishOptions = {QStringLiteral("--valid-days"), QStringLiteral("0")};
+    QVERIFY(prepare(kOldInfo));
+    NginxServer server;
+    QVERIFY(serve(server));
+    const QStringList before = catalogueState();
+    {
+        Updater updater(m_catalogue, environment());
+        verifyRefused(updater, kRefusedExpired, before);
+    }
+    QVERIFY(publishAgain());
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    verifyNewData();
+}
+
+void TestUpdaterJobsE2e::swappedArchiveIsRefused_data() {
+    QTest::addColumn<QString>("swap");
+    QTest::newRow("a signed installer served as the archive") << QStringLiteral("installer");
+    QTest::newRow("an older signed archive") << QStringLiteral("older archive");
+}
+
+void TestUpdaterJobsE2e::swappedArchiveIsRefused() {
+    QFETCH(QString, swap);
+    QVERIFY(prepare(kOldInfo));
+    const QString key = m_work->filePath(QStringLiteral("maker.key"));
+    // Both swaps carry a good signature of the maker beside them.
+    QString swapped = m_work->filePath(QStringLiteral("swapped"));
+    if (swap == QStringLiteral("installer")) {
+        QVERIFY(writeSignedScript(m_server + QStringLiteral("/kavrin/mdac_typ.exe"), "mdac"));
+        QVERIFY(publishAgain()); // lists the installer in its role
+        swapped = m_server + QStringLiteral("/kavrin/mdac_typ.exe");
+    } else {
+        writeZip(swapped, {{"PECAS.DAT", "older parts", false}});
+        QVERIFY(runTool({QStringLiteral("sign"), key, swapped}));
+    }
+    const QByteArray archiveBytes = readFile(served(QStringLiteral("kavrin2009.zip")));
+    const QByteArray archiveSig = readFile(served(QStringLiteral("kavrin2009.zip.sig")));
+    QVERIFY(writeFile(served(QStringLiteral("kavrin2009.zip")), readFile(swapped)));
+    QVERIFY(
+        writeFile(served(QStringLiteral("kavrin2009.zip.sig")), readFile(swapped + QStringLiteral(".sig"))));
+    QVERIFY(runTool({QStringLiteral("verify"), QString::fromLatin1(m_publicKey),
+                     served(QStringLiteral("kavrin2009.zip"))}));
+    NginxServer server;
+    QVERIFY(serve(server));
+    const QStringList before = catalogueState();
+    {
+        Updater updater(m_catalogue, environment());
+        verifyRefused(updater, kRefusedMismatch, before, true);
+        QVERIFY2(updater.said("\"kavrin2009/kavrin2009.zip\" is refused"), updater.errors().constData());
+    }
+    QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("marker.txt"))));
+
+    // The proper archive back on the server: the next check installs it.
+    QVERIFY(writeFile(served(QStringLiteral("kavrin2009.zip")), archiveBytes));
+    QVERIFY(writeFile(served(QStringLiteral("kavrin2009.zip.sig")), archiveSig));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    verifyNewData();
+}
+
+void TestUpdaterJobsE2e::editedInformationIsRefused() {
+    QVERIFY(prepare(kOldInfo));
+    const QByteArray published = readFile(served(QStringLiteral("inf2009.inf")));
+    // Another data stamp, as someone between the user and the server would send.
+    QVERIFY(writeFile(served(QStringLiteral("inf2009.inf")), "30/09/2009\r\n19/06/2014\r\n2.11\r\n"));
+    NginxServer server;
+    QVERIFY(serve(server));
+    const QStringList before = catalogueState();
+    {
+        Updater updater(m_catalogue, environment());
+        verifyRefused(updater, kRefusedMismatch, before);
+        QVERIFY2(updater.said("inf2009.inf"), updater.errors().constData());
+    }
+    for (const LoggedRequest& request : server.requests())
+        QVERIFY2(!request.uri.endsWith(QStringLiteral(".zip")), qPrintable(request.uri));
+
+    QVERIFY(writeFile(served(QStringLiteral("inf2009.inf")), published));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    verifyNewData();
+}
+
+void TestUpdaterJobsE2e::leftoverPartIsCheckedOrDropped_data() {
+    QTest::addColumn<QString>("leftover");
+    QTest::addColumn<QStringList>("archiveRequests"); // "range status" of each request for the archive
+    QTest::newRow("complete") << QStringLiteral("complete") << QStringList{};
+    QTest::newRow("longer than the file") << QStringLiteral("longer") << QStringList{QStringLiteral("- 200")};
+    QTest::newRow("complete, without validator")
+        << QStringLiteral("no validator") << QStringList{QStringLiteral("- 200")};
+    // A server that cannot serve the rest: the part is dropped and the file asked for whole.
+    QTest::newRow("half, answered with 416")
+        << QStringLiteral("half, 416") << QStringList{QStringLiteral("range 416"), QStringLiteral("- 200")};
+}
+
+void TestUpdaterJobsE2e::leftoverPartIsCheckedOrDropped() {
+    QFETCH(QString, leftover);
+    QFETCH(QStringList, archiveRequests);
+    QVERIFY(prepare(kOldInfo));
+    const QString partial = catalogue(QStringLiteral("kavrin2009.zip.part"));
+    {
+        // The archive comes whole, its signature not: the check ends with the complete part.
+        NginxServer failing;
+        QVERIFY(serve(failing, false,
+                      QStringLiteral("location = /kavrin2009/kavrin2009.zip.sig { return 404; }")));
+        Updater updater(m_catalogue, environment());
+        QVERIFY(updater.says(kErrorBox));
+        QCOMPARE(readFile(partial), readFile(served(QStringLiteral("kavrin2009.zip"))));
+        verifyOldData();
+    }
+    if (leftover == QStringLiteral("longer")) {
+        QFile part(partial);
+        QVERIFY(part.open(QIODevice::Append));
+        part.write("trailing bytes");
+    } else if (leftover == QStringLiteral("no validator")) {
+        QVERIFY(QFile::remove(partial + QStringLiteral(".validator")));
+    } else if (leftover == QStringLiteral("half, 416")) {
+        QVERIFY(QFile::resize(partial, QFileInfo(partial).size() / 2));
+    }
+
+    NginxServer server;
+    QVERIFY(serve(
+        server, false,
+        leftover == QStringLiteral("half, 416")
+            ? QStringLiteral("location = /kavrin2009/kavrin2009.zip { if ($http_range) { return 416; } }")
+            : QString()));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
+    verifyNewData();
+    QStringList asked;
+    for (const LoggedRequest& request : server.requests()) {
+        if (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip"))
+            asked << (request.header(QStringLiteral("range")).isEmpty() ? QStringLiteral("- ")
+                                                                        : QStringLiteral("range ")) +
+                         QString::number(request.status);
+    }
+    QCOMPARE(asked, archiveRequests);
+    QVERIFY(!QFileInfo::exists(partial + QStringLiteral(".validator")));
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterJobsE2e)

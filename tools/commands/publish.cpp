@@ -1,15 +1,18 @@
 // kavrin-catalog publish SERVER_DIR [--program kavrin.exe] [--archive kavrin2009.zip]
-//                        --info atual2009.inf --key SECRET_KEY_FILE
+//                        --info atual2009.inf --key SECRET_KEY_FILE [--release N] [--valid-days D]
 // Lays out a folder for any static web server as the updater downloads it: the update
 // information as kavrin2009/inf2009.inf, the program and the data archive beside it, each with its
-// signature. The information is put in place last, so a check during a publish never sees new
-// stamps before the files they announce.
+// signature. The information is put in place after the files it announces; then the signed
+// release information kavrin2009/release.txt lists every file the folder serves with its role,
+// size and SHA-256, under a release number that only grows.
 #include "atualiza/jobs/updatedecision.h"
 #include "atualiza/jobs/updatefiles.h"
 #include "common/platform.h"
+#include "common/releaseinformation.h"
 #include "common/signature.h"
 #include "common/updateinformation.h"
 #include "common/zipextract.h"
+#include "kavrin/startup/exemod.h"
 #include "tools/command.h"
 
 #include <QDir>
@@ -17,17 +20,24 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
 using namespace kavrin::tool;
 namespace signature = kavrin::signature;
 namespace update = kavrin::update;
+namespace release = kavrin::release;
 
 const char kUsage[] = "publish SERVER_DIR [--program kavrin.exe] [--archive kavrin2009.zip] "
-                      "--info atual2009.inf --key SECRET_KEY_FILE";
+                      "--info atual2009.inf --key SECRET_KEY_FILE [--release N] [--valid-days D]";
+
+constexpr int kDefaultValidDays = 30;
+// Ten years: a longer life would keep a withdrawn release acceptable for ever.
+constexpr int kMaxValidDays = 3650;
 
 // The connection check takes a longer answer for some other page.
 constexpr qint64 kMaximumInfoSize = 50;
@@ -96,6 +106,29 @@ void checkProgram(const QString& program) {
                 .arg(update::kMinimumProgramSize)};
 }
 
+// A catalogue installed from a program packed as release R refuses every release below R: such a
+// program published under a lower number would never be updated.
+void checkProgramRelease(const QString& program, qint64 number) {
+    QFile file(program);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PublishError{QStringLiteral("cannot read \"%1\": %2").arg(program, file.errorString())};
+    bool found = false;
+    const QByteArray text =
+        kavrin::ExeMod::findSection(file.readAll(), QStringLiteral("KAVRIN_REL1"), &found);
+    if (!found)
+        return;
+    bool ok = false;
+    const qint64 packed = text.trimmed().toLongLong(&ok);
+    if (!ok || packed < 1)
+        throw PublishError{QStringLiteral("program \"%1\" carries a damaged release number").arg(program)};
+    if (packed > number)
+        throw PublishError{QStringLiteral("program \"%1\" is packed as release %2, above release %3: "
+                                          "catalogues installed from it would refuse this release")
+                               .arg(program)
+                               .arg(packed)
+                               .arg(number)};
+}
+
 // The updater extracts with the same safety rules: an archive it would refuse is refused here.
 void checkArchive(const QString& archive) {
     if (!QFileInfo(archive).isFile())
@@ -119,12 +152,104 @@ void checkInfo(const QString& info) {
                                .arg(kMaximumInfoSize)};
 }
 
+// The release the folder serves now; 0 when it holds none. A damaged one stops the publish: its
+// number cannot be trusted to be the highest.
+qint64 servedRelease(const QDir& server) {
+    const QString path = server.filePath(release::kServerFile);
+    if (!QFileInfo::exists(path))
+        return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PublishError{QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString())};
+    QString error;
+    const std::optional<release::ReleaseInformation> served =
+        release::parse(file.read(release::kMaxTextBytes + 1), &error);
+    if (!served)
+        throw PublishError{QStringLiteral("\"%1\": %2").arg(path, error)};
+    return served->release;
+}
+
+struct ServedFile {
+    QString serverPath;
+    release::Role role;
+};
+
+// Every file the updater may fetch, in the order release information lists them.
+std::vector<ServedFile> servedFiles() {
+    std::vector<ServedFile> files{{update::kServerInfoPath, release::Role::Information},
+                                  {update::kProgramPath, release::Role::Program},
+                                  {update::kDataArchivePath, release::Role::DataArchive}};
+    for (const QString& installer :
+         {update::kDataAccessInstaller, update::kDcom95Installer, update::kDcom98Installer})
+        files.push_back({update::installerPath(installer), release::Role::Installer});
+    return files;
+}
+
+// The entries of the new release: the files just published and those an earlier publish (or
+// `sign`, for the installers) left, the latter only while their signature by this key holds.
+std::vector<release::Entry> releaseEntries(const QDir& server, const QStringList& publishedNow,
+                                           const signature::PublicKeys& ownKey) {
+    std::vector<release::Entry> entries;
+    for (const ServedFile& served : servedFiles()) {
+        const QString name = served.serverPath.mid(1);
+        const QString path = server.filePath(name);
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (!publishedNow.contains(name) && served.role != release::Role::Information) {
+            const signature::Verification check = signature::verifyFile(path, ownKey);
+            if (!check.valid) {
+                std::fprintf(stderr, "kavrin-catalog: not listed in the release: %s\n",
+                             check.error.toUtf8().constData());
+                continue;
+            }
+        }
+        QString error;
+        const QByteArray sha = release::sha256OfFile(path, &error);
+        if (sha.isEmpty())
+            throw PublishError{error};
+        entries.push_back({name, served.role, QFileInfo(path).size(), sha});
+    }
+    return entries;
+}
+
+// Writes the signed release information; the signature first, so a reader never finds new text
+// beside an old signature that it would take for a forgery for long.
+void publishRelease(const QDir& server, const release::ReleaseInformation& information,
+                    const QByteArray& secretKey) {
+    const QByteArray text = release::format(information);
+    const QByteArray sig = signature::signBytes(text, secretKey);
+    const QString path = server.filePath(release::kServerFile);
+    const std::pair<QString, QByteArray> files[] = {{path + signature::kSignatureSuffix, sig}, {path, text}};
+    for (const auto& [target, bytes] : files) {
+        const QString staged = target + QStringLiteral(".publishing");
+        QFile file(staged);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+            !file.flush())
+            throw PublishError{QStringLiteral("cannot write \"%1\": %2").arg(staged, file.errorString())};
+        file.close();
+        QFile::setPermissions(staged, kPublicFile);
+        replaceFile(staged, target);
+    }
+}
+
+// A whole number from `lowest` to `highest`, or nothing.
+std::optional<qint64> wholeNumber(const QString& text, qint64 lowest, qint64 highest) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!ok || !digitsOnly || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
 int runPublish(const QStringList& arguments) {
     QString serverFolder;
-    std::map<QString, QString> options{{QStringLiteral("--program"), {}},
-                                       {QStringLiteral("--archive"), {}},
-                                       {QStringLiteral("--info"), {}},
-                                       {QStringLiteral("--key"), {}}};
+    std::map<QString, QString> options{
+        {QStringLiteral("--program"), {}}, {QStringLiteral("--archive"), {}},
+        {QStringLiteral("--info"), {}},    {QStringLiteral("--key"), {}},
+        {QStringLiteral("--release"), {}}, {QStringLiteral("--valid-days"), {}}};
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument.startsWith(QLatin1String("--"))) {
@@ -134,7 +259,7 @@ int runPublish(const QStringList& arguments) {
             if (!option->second.isEmpty())
                 return usageError(QStringLiteral("option '%1' given twice").arg(argument), kUsage);
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-                return usageError(QStringLiteral("option '%1' needs a file").arg(argument), kUsage);
+                return usageError(QStringLiteral("option '%1' needs a value").arg(argument), kUsage);
             option->second = arguments[++i];
         } else if (serverFolder.isEmpty() && !argument.isEmpty()) {
             serverFolder = argument;
@@ -150,6 +275,22 @@ int runPublish(const QStringList& arguments) {
         return usageError(QStringLiteral("give the server folder"), kUsage);
     if (info.isEmpty() || keyFile.isEmpty())
         return usageError(QStringLiteral("--info and --key are required"), kUsage);
+    std::optional<qint64> releaseNumber;
+    if (const QString text = options[QStringLiteral("--release")]; !text.isEmpty()) {
+        releaseNumber = wholeNumber(text, 1, release::kMaxRelease);
+        if (!releaseNumber)
+            return usageError(
+                QStringLiteral("--release needs a whole number from 1 to %1").arg(release::kMaxRelease),
+                kUsage);
+    }
+    qint64 validDays = kDefaultValidDays;
+    if (const QString text = options[QStringLiteral("--valid-days")]; !text.isEmpty()) {
+        const std::optional<qint64> days = wholeNumber(text, 0, kMaxValidDays);
+        if (!days)
+            return usageError(
+                QStringLiteral("--valid-days needs a whole number from 0 to %1").arg(kMaxValidDays), kUsage);
+        validDays = *days;
+    }
 
     QString error;
     QByteArray secretKey = signature::readSecretKeyFile(keyFile, &error);
@@ -167,6 +308,20 @@ int runPublish(const QStringList& arguments) {
             checkArchive(archive);
 
         const QDir server(serverFolder);
+        // Checked before anything is written: a refused publish leaves the folder as it was.
+        const qint64 previous = servedRelease(server);
+        if (releaseNumber && *releaseNumber <= previous)
+            throw PublishError{
+                QStringLiteral("release %1 is not above release %2, which \"%3\" already serves")
+                    .arg(*releaseNumber)
+                    .arg(previous)
+                    .arg(serverFolder)};
+        if (!releaseNumber && previous >= release::kMaxRelease)
+            throw PublishError{
+                QStringLiteral("\"%1\" already serves the highest release number").arg(serverFolder)};
+        const qint64 number = releaseNumber.value_or(previous + 1);
+        if (!program.isEmpty())
+            checkProgramRelease(program, number);
         if (!server.mkpath(update::kServerFolder))
             throw PublishError{
                 QStringLiteral("cannot create \"%1\"").arg(server.filePath(update::kServerFolder))};
@@ -188,6 +343,17 @@ int runPublish(const QStringList& arguments) {
             publish(archive, update::kDataArchivePath);
         replaceFile(stagedCopy(info, target(update::kServerInfoPath)), target(update::kServerInfoPath));
         published << update::kServerInfoPath.mid(1);
+
+        release::ReleaseInformation information;
+        information.release = number;
+        information.published = QDateTime::currentDateTimeUtc();
+        information.published.setTime(QTime(information.published.time().hour(),
+                                            information.published.time().minute(),
+                                            information.published.time().second()));
+        information.expires = information.published.addDays(validDays);
+        information.entries = releaseEntries(server, published, ownKey);
+        publishRelease(server, information, secretKey);
+        published << release::kServerFile << release::kServerFile + signature::kSignatureSuffix;
     } catch (const PublishError& failure) {
         signature::wipe(secretKey);
         return fail(BadData, failure.message);

@@ -5,6 +5,7 @@
 #include "common/gui/windowplacement.h"
 #include "common/pathjoin.h"
 #include "common/platform.h"
+#include "common/releaseinformation.h"
 #include "common/safefile.h"
 #include "common/settingsstore.h"
 #include "common/stagedextract.h"
@@ -247,7 +248,22 @@ QString TFmMain::unpackTables() {
     if (!unzipped.ok)
         return unzipped.error; // the archive stays for the next start
     QFile::remove(archive);
+    recordEmbeddedRelease();
     return {};
+}
+
+void TFmMain::recordEmbeddedRelease() {
+    QByteArray text;
+    if (!m_context.exe.ReadSection(QStringLiteral("KAVRIN_REL1"), text) || text.isEmpty())
+        return; // packed without a release: the folder's record stays as it is
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    QString error;
+    if (!ok || number < 1 || number > release::kMaxRelease)
+        qWarning().noquote() << "The program carries a damaged release number:" << text;
+    else if (!release::raiseFolderRelease(
+                 m_catalogueFolder.isEmpty() ? QDir::currentPath() : m_catalogueFolder, number, &error))
+        qWarning().noquote() << "The release of the catalogue was not recorded:" << error;
 }
 
 void TFmMain::loadTablesOrUnpackAgain(bool unpackedNow) {

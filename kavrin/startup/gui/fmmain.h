@@ -102,6 +102,8 @@ private:
     // Unpacks the embedded catalogue; false (the reason in m_unpackError) when it failed.
     bool unpackEmbeddedCatalogue();
     QString unpackTables(); // the reason of a failure, empty on success
+    // Raises the folder's release record to the release the program was packed with, if any.
+    void recordEmbeddedRelease();
     void loadTablesOrUnpackAgain(bool unpackedNow);
     void reloadCatalogue();
     void readUpdateInformation(const QString& path);

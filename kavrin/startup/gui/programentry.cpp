@@ -4,6 +4,7 @@
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 #include "common/processstarter.h"
+#include "common/releaseinformation.h"
 #include "kavrin/startup/desktopcopy.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <string>
 
 namespace kavrin {
 
@@ -141,12 +143,27 @@ ProgramEntry::Outcome ProgramEntry::pack() {
     ExeMod& exe = m_context.exe;
     try {
         if (arguments.size() < 3)
-            throw ExeModError("Packer mode needs the archive file and the update information file: " +
-                              QString(kPackerArgument + QStringLiteral(" ARCHIVE INFO")).toStdString());
+            throw ExeModError(
+                "Packer mode needs the archive file and the update information file: " +
+                QString(kPackerArgument + QStringLiteral(" ARCHIVE INFO [RELEASE]")).toStdString());
+        // The release the program is published with: a fresh catalogue then refuses older ones.
+        QByteArray releaseNumber;
+        if (arguments.size() > 3) {
+            bool ok = false;
+            const qint64 number = arguments.at(3).toLongLong(&ok);
+            if (!ok || number < 1 || number > release::kMaxRelease ||
+                QString::number(number) != arguments.at(3))
+                throw ExeModError("The release must be a whole number from 1 to " +
+                                  std::to_string(release::kMaxRelease) + ": " +
+                                  arguments.at(3).toStdString());
+            releaseNumber = QByteArray::number(number);
+        }
         exe.AppendTextSection(QStringLiteral("KAVRIN_CDS1"), QByteArrayLiteral("kavrin"));
         exe.AppendFileSection(QStringLiteral("KAVRIN_M1"), arguments.at(1));
         exe.AppendTextSection(QStringLiteral("ATUAL_INF1"), QByteArrayLiteral("atual"));
         exe.AppendFileSection(QStringLiteral("ATUAL_I1"), arguments.at(2));
+        if (!releaseNumber.isEmpty())
+            exe.AppendTextSection(QStringLiteral("KAVRIN_REL1"), releaseNumber);
         exe.image()[platform::relocationFlagOffset()] = 'P';
         exe.CommitExeImage();
     } catch (const std::exception& error) {

@@ -85,7 +85,8 @@ const QStringList NginxServer::kLoggedHeaders = {
     QStringLiteral("content-length"), QStringLiteral("accept-encoding"),
     QStringLiteral("cookie"),         QStringLiteral("via"),
     QStringLiteral("authorization"),  QStringLiteral("proxy-authorization"),
-    QStringLiteral("range"),          QStringLiteral("connection")};
+    QStringLiteral("range"),          QStringLiteral("if-range"),
+    QStringLiteral("connection")};
 
 NginxServer::NginxServer() = default;
 
