@@ -466,7 +466,7 @@ std::vector<NearestPart> NearestParts(const data::CatalogueTables& tables, const
     }
     const Column code(*measures, "CodKavrin");
 
-    std::map<int, std::int64_t> best; // part: smallest deviation in tenths
+    std::map<int, std::pair<std::int64_t, std::uint32_t>> best; // part: smallest deviation (tenths), its row
     for (const std::uint32_t row : rows) {
         const auto part = code.integer(row);
         if (!part || *part < INT32_MIN || *part > INT32_MAX)
@@ -488,21 +488,21 @@ std::vector<NearestPart> NearestParts(const data::CatalogueTables& tables, const
         }
         if (!kept)
             continue;
-        const auto [entry, added] = best.emplace(int(*part), deviation);
-        if (!added)
-            entry->second = std::min(entry->second, deviation);
+        const auto [entry, added] = best.emplace(int(*part), std::pair(deviation, row));
+        if (!added && deviation < entry->second.first)
+            entry->second = {deviation, row};
     }
 
-    std::vector<std::pair<std::int64_t, int>> ranked; // deviation, code
+    std::vector<std::tuple<std::int64_t, int, std::uint32_t>> ranked; // deviation, code, row
     ranked.reserve(best.size());
-    for (const auto& [part, deviation] : best)
-        ranked.emplace_back(deviation, part);
+    for (const auto& [part, found] : best)
+        ranked.emplace_back(found.first, part, found.second);
     const std::size_t count = std::min(ranked.size(), std::size_t(query.count));
     std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(count), ranked.end());
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [deviation, part] = ranked[i];
+        const auto [deviation, part, row] = ranked[i];
         const int capped = int(std::min<std::int64_t>(deviation, INT32_MAX));
-        parts.push_back({part, DisplayCode(QString::number(part)), double(capped) / 10, capped});
+        parts.push_back({part, DisplayCode(QString::number(part)), double(capped) / 10, capped, row});
     }
     return parts;
 }

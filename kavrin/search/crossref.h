@@ -129,6 +129,9 @@ struct NearestPart {
     QString displayCode;
     double deviation = 0;    // millimetres, a whole number of tenths
     int deviationTenths = 0; // the same in tenths, for exact printing
+    // The stored row (TableData row index) of the measures table that gave the deviation, the
+    // first of equal ones: a list shows the part's measures from it.
+    std::uint32_t measuresRow = 0;
 };
 
 // The `count` parts with the smallest deviation, ties by stored code ascending. Reads the measures

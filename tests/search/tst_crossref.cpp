@@ -396,7 +396,17 @@ void TestCrossReference::nearest() {
         QVERIFY(box >= 0);
         query.measures[std::size_t(box)] = measure.section(QLatin1Char('='), 1).toDouble();
     }
-    QCOMPARE(describe(NearestParts(m_tables, query)), parts);
+    const std::vector<NearestPart> found = NearestParts(m_tables, query);
+    QCOMPARE(describe(found), parts);
+    // Each part's measures row is its own, and the one that gave its deviation.
+    const data::TableData& rows = *m_tables.cdsGridMedida.data();
+    const data::Column& code = rows.columns[std::size_t(rows.findField("CodKavrin"))];
+    const data::Column& market = rows.columns[std::size_t(rows.findField("CodMercado"))];
+    for (const NearestPart& part : found) {
+        QCOMPARE(code.ints[part.measuresRow], part.productCode);
+        if (part.productCode == 900014)
+            QCOMPARE(market.ints[part.measuresRow], markets.contains(QLatin1String("= 3")) ? 3 : 2);
+    }
 }
 
 void TestCrossReference::crossrefCommand_data() {
