@@ -11,7 +11,7 @@ namespace kavrin::data {
 
 CatalogueTables::CatalogueTables() {
     cdsPesqFabrConcorrente.setSortFields("NomeConcorrente");
-    cdsPesqFabrConcorrente.setFilter("CodConcorrente <> 75 and CodConcorrente <> 8");
+    cdsPesqFabrConcorrente.setFilter(kCompetitorFilter);
     cdsPesqFabrConcorrente.setFiltered(true);
     cdsPesqFabrCodPeca.setSortFields("CodEquivalencia");
     cdsPesqNumOriMontadora.setSortFields("Montadora");
@@ -37,6 +37,7 @@ void LoadTables(CatalogueTables& tables, const std::filesystem::path& folder) {
     };
     // Two tables that load the same file share its rows, which no table ever changes.
     std::map<const TableDef*, std::shared_ptr<const TableData>> read;
+    tables.derived.clear();
     for (const auto& [table, def] : order) {
         const std::filesystem::path path = folder / std::string(def->fileName);
         std::shared_ptr<const TableData>& data = read[def];

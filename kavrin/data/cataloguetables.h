@@ -1,10 +1,14 @@
 #pragma once
 
+#include "derivedindexes.h"
 #include "table.h"
 
 #include <filesystem>
 
 namespace kavrin::data {
+
+// The data form's fixed filter of the competitors table: the two competitors the maker never names.
+inline constexpr char kCompetitorFilter[] = "CodConcorrente <> 75 and CodConcorrente <> 8";
 
 // The in-memory tables the data form holds for the whole run. Construction applies their fixed
 // settings (sort orders and the competitors' filter); LoadTables fills them.
@@ -23,6 +27,10 @@ struct CatalogueTables {
     Table cdsGridMedida;            // measures table, for the dimension search
     Table cdsStringGrid;            // applications table, for the results grid
     Table cdsRelMedida_RelMedSep;   // measures table, for the measures report
+
+    // Indexes other layers build from these rows on first use and share (the cross reference);
+    // LoadTables drops them, so none outlives a load.
+    DerivedIndexes derived;
 };
 
 // Loads every table of the catalogue folder into its in-memory table, in the order above. Throws

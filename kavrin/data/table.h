@@ -139,6 +139,8 @@ public:
 
     // The rows, for code that reads columns directly (reports, the tool).
     const TableData* data() const { return m_data.get(); }
+    // The same rows, kept alive by the caller (indexes built from them hold on to what they read).
+    std::shared_ptr<const TableData> sharedData() const { return m_data; }
 
 private:
     friend class FieldRef;

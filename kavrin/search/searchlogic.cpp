@@ -1,5 +1,6 @@
 #include "searchlogic.h"
 
+#include "crossref.h"
 #include "kavrin/data/cataloguetables.h"
 #include "kavrin/data/error.h"
 #include "kavrin/data/numberformat.h"
@@ -246,6 +247,17 @@ QString DimensionBound(const QString& text, BoundSign sign) {
             c = ',';
     }
     return fromStd(out);
+}
+
+QString DimensionPieceClauses(int piecePosition, int hubPosition, int trackPosition) {
+    const int piece = piecePosition == 0 ? 0 : 1;
+    QString clauses = QLatin1String(" AND (TIPOPECA = ") + QString::number(piece + 1) +
+                      QLatin1String(" OR TIPOPECA = ") + QString::number(piece + 3) + QLatin1Char(')');
+    if (hubPosition == 1 || hubPosition == 2)
+        clauses += QLatin1String(" AND CUBO = ") + QString::number(hubPosition);
+    if (trackPosition == 1 || trackPosition == 2)
+        clauses += QLatin1String(" AND TIPOPISTA = ") + QString::number(trackPosition);
+    return clauses;
 }
 
 std::optional<int> YearMessage(const QString& year) {
@@ -585,13 +597,7 @@ SearchOutcome SearchLogic::RunSearch(SearchKind kind, const SearchInputs& inputs
     case SearchKind::Dimensions: {
         const DimensionInputs& in = inputs.dimensions;
         QString measures = developedMarketFilter();
-        const int piece = in.pieceTypePosition == 0 ? 0 : 1;
-        measures += QLatin1String(" AND (TIPOPECA = ") + QString::number(piece + 1) +
-                    QLatin1String(" OR TIPOPECA = ") + QString::number(piece + 3) + QLatin1Char(')');
-        if (in.hubPosition == 1 || in.hubPosition == 2)
-            measures += QLatin1String(" AND CUBO = ") + QString::number(in.hubPosition);
-        if (in.trackPosition == 1 || in.trackPosition == 2)
-            measures += QLatin1String(" AND TIPOPISTA = ") + QString::number(in.trackPosition);
+        measures += DimensionPieceClauses(in.pieceTypePosition, in.hubPosition, in.trackPosition);
         static const char* const kFields[] = {"TH",   "THMIN",  "DIAM",   "DIAMMAX", "DIAMA",
                                               "ALTB", "DIAMC1", "DIAMC2", "LARGD"};
         for (int box = 0; box < 9; ++box) {
@@ -629,6 +635,15 @@ SearchOutcome SearchLogic::RunSearch(SearchKind kind, const SearchInputs& inputs
             alternatives += std::to_string(code.asInteger());
         }
         filter += fromStd(alternatives) + QLatin1String(") ");
+        break;
+    }
+
+    case SearchKind::Number: {
+        const std::vector<int> codes = SharedCrossReference(m_tables)->ProductCodes(inputs.number.number);
+        filter += QLatin1String(" AND (CodKavrin = 0 ");
+        for (const int code : codes)
+            filter += QLatin1String(" OR CodKavrin = ") + QString::number(code);
+        filter += QLatin1String(") ");
         break;
     }
 

@@ -105,7 +105,9 @@ PieceLayout PieceTypeLayout(int piecePosition, int hubPosition, int trackPositio
 // ---------------------------------------------------------------------------------------------
 // The inputs of the four panels, as their widgets stand
 
-enum class SearchKind { Clear, Vehicle, OriginalNumber, Dimensions, Code };
+// Number: any number the cross reference knows (crossref.h), the applications of every part it
+// matches.
+enum class SearchKind { Clear, Vehicle, OriginalNumber, Dimensions, Code, Number };
 
 // The manufacturer and vehicle codes the vehicle search uses come from the last
 // ManufacturerChanged and VehicleChanged calls, which the screen makes on every change of
@@ -132,12 +134,22 @@ struct DimensionInputs {                            // Panel1
     std::array<QString, kMeasureBoxCount> measures; // box texts, indexed by MeasureBox
 };
 
+struct NumberInputs { // the cross-reference mode's number box
+    QString number;   // as typed: compared after normalising (crossref.h)
+};
+
 struct SearchInputs {
     VehicleInputs vehicle;
     OriginalNumberInputs originalNumber;
     DimensionInputs dimensions;
     CodeInputs code;
+    NumberInputs number;
 };
+
+// The dimension search's clauses of the piece type, hub and track lists over the measures table,
+// each beginning with a blank: " AND (TIPOPECA = 1 OR TIPOPECA = 3)", " AND CUBO = 2", ...
+// Positions as in DimensionInputs; a hub or track position other than 1 or 2 adds no clause.
+QString DimensionPieceClauses(int piecePosition, int hubPosition, int trackPosition);
 
 enum class SearchOutcome {
     Done,           // the grid lines, CurrentRow and LastSearchFilter are new
@@ -208,6 +220,9 @@ public:
     // --- Searches
     // One run of the search of a kind with the inputs of its panel (the other panels' inputs are
     // not read). Throws the data engine's errors when a table is missing.
+    // The number search appends " AND (CodKavrin = 0 ", " OR CodKavrin = " and each part the
+    // number matches (ascending, once each), then ") ", as the dimension search lists its parts;
+    // a number that matches nothing keeps only the code 0, which no application has.
     SearchOutcome RunSearch(SearchKind kind, const SearchInputs& inputs = {});
     const QString& LastSearchFilter() const { return m_lastSearchFilter; }
 
