@@ -79,7 +79,6 @@ QStringList NearestHeader(int piecePosition, int languageNumber) {
 
 std::vector<NearestRow> NearestRows(const data::TableData& measures, const std::vector<NearestPart>& parts,
                                     int piecePosition) {
-    const int codeField = measures.findField("CodKavrin");
     std::vector<NearestRow> rows;
     rows.reserve(parts.size());
     for (const NearestPart& part : parts) {
@@ -89,18 +88,12 @@ std::vector<NearestRow> NearestRows(const data::TableData& measures, const std::
         // One decimal in the user's notation, as the measures beside it.
         row.cells.append(FormatDeviation(part.deviationTenths)
                              .replace(QLatin1Char('.'), QChar::fromLatin1(data::decimalSeparator())));
-        std::optional<std::uint32_t> found;
-        if (codeField >= 0) {
-            const data::Column& codes = measures.columns[std::size_t(codeField)];
-            for (std::uint32_t r = 0; r < measures.rowCount && !found; ++r) {
-                if (!codes.isNull(r) && codes.ints[r] == part.productCode)
-                    found = r;
-            }
-        }
+        // The measures of the row that gave the deviation.
+        const bool known = part.measuresRow < measures.rowCount;
         for (const MeasureColumn& column : columnsFor(piecePosition)) {
-            row.cells.append(
-                found ? measureText(measures, measures.findField(column.field), *found, column.count)
-                      : QStringLiteral("-"));
+            row.cells.append(known ? measureText(measures, measures.findField(column.field), part.measuresRow,
+                                                 column.count)
+                                   : QStringLiteral("-"));
         }
         rows.push_back(std::move(row));
     }

@@ -28,7 +28,7 @@ QStringList NearestHeader(int piecePosition, int languageNumber);
 
 // One row per part, in the order given: display code, deviation in mm with one decimal, then the
 // measures of NearestHeader as the measure format shows them ("-" where the part has none), read
-// from the measures table's first row for the part.
+// from the measures table's row that gave the part's deviation.
 struct NearestRow {
     int productCode = 0;
     QStringList cells;

@@ -139,6 +139,7 @@ private slots:
     // The cross reference: the number mode, its suggestions, the list window, the nearest parts.
     void numberSuggestions_data();
     void numberSuggestions();
+    void suggestionPickedWithTheKeyboard();
     void numberSearchByEnter_data();
     void numberSearchByEnter();
     void numberListWindowReadsPastedLists_data();
@@ -1354,6 +1355,23 @@ void TestFmMenu::numberSuggestions() {
     QVERIFY(!gridIsEmpty());
 }
 
+void TestFmMenu::suggestionPickedWithTheKeyboard() {
+    openNumberMode();
+    QTest::keyClicks(edit("numberEdit"), QStringLiteral("bd0"));
+    QAbstractItemView* list = suggestionList();
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+    const std::vector<CrossSuggestion> expected =
+        m_screen->crossReference().Suggest(QStringLiteral("bd0"), 20);
+    QVERIFY(expected.size() > 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 10000);
+    QCOMPARE(edit("numberEdit")->text(), expected[1].number);
+    QVERIFY(label("matchLabel")->toolTip().contains(expected[1].displayCode));
+    QVERIFY(!gridIsEmpty());
+}
+
 void TestFmMenu::numberSearchByEnter_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("found");
@@ -1376,7 +1394,12 @@ void TestFmMenu::numberSearchByEnter() {
         typed += c.toLower();
     }
     QTest::keyClicks(edit("numberEdit"), typed);
-    QTest::keyClick(edit("numberEdit"), Qt::Key_Return);
+    // The keys go where the user's would: to the suggestions while they show. Enter searches
+    // what was typed unless a suggestion was picked with the arrow keys.
+    QWidget* keys =
+        suggestionList()->isVisible() ? static_cast<QWidget*>(suggestionList()) : edit("numberEdit");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QCOMPARE(edit("numberEdit")->text(), typed);
 
     const std::vector<CrossMatch> matches = m_screen->crossReference().Lookup(typed);
     QCOMPARE(!matches.empty(), found);
@@ -1413,7 +1436,10 @@ NumberListDialog* TestFmMenu::openNumberList(const QString& pasted) {
     numbers->setFocus();
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keySequence(numbers, QKeySequence::Paste);
-    return numbers->toPlainText() == pasted ? window : nullptr;
+    // The edit keeps lines, not their line-end characters.
+    QString lines = pasted;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return numbers->toPlainText() == lines ? window : nullptr;
 }
 
 void TestFmMenu::numberListWindowReadsPastedLists_data() {
@@ -1545,6 +1571,7 @@ void TestFmMenu::nearestPartsAfterAnEmptyDimensionSearch() {
 
     // A double click on a part opens its sheet; so does Enter on the selected one.
     const QRect second = table->visualRect(table->model()->index(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(m_sheets, QStringList{QString::number(parts[1].productCode)});
     table->setFocus();

@@ -667,6 +667,8 @@ void TFmMenu::numberEditEdited(const QString& text) {
         return;
     }
     m_numberCompleter->complete();
+    // Nothing is picked until the user moves to a suggestion: Enter searches what was typed.
+    m_numberCompleter->popup()->setCurrentIndex(QModelIndex());
 }
 
 void TFmMenu::suggestionChosen(const QString& number) {
