@@ -5,12 +5,16 @@
 //   - BM_ShowEveryApplicationFirstTime: the same as the first search after the screen was built;
 //   - BM_GridRefillOnly: the same without the search (model reset, row heights, paint);
 //   - BM_ScrollPage, BM_ScrollToEnd: one page down (and back) and a jump to the last line, each
-//     with its paint, over the full grid.
+//     with its paint, over the full grid;
+//   - BM_NumberSearchToPaintedGrid: the number mode's search (Enter in the number box) for numbers
+//     of every kind in turn, from the command to the grid painted with the match line set.
 // Run: build-*/bin/bench_searchgui   (the catalogue is generated into a temporary folder first)
 #include "bench/support/benchsupport.h"
+#include "kavrin/search/crossref.h"
 #include "kavrin/search/gui/resultsgrid.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <benchmark/benchmark.h>
@@ -120,6 +124,44 @@ void BM_ScrollToEnd(benchmark::State& state) {
     reportLines(state);
 }
 BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMicrosecond);
+
+// Numbers of each kind (Kavrin codes, original and competitor numbers) that the suggestions offer
+// for every leading digit and letter.
+QStringList sampleNumbers(const CrossReference& crossReference) {
+    QStringList numbers;
+    for (const QChar first : QStringLiteral("0123456789BDHPABCEFGKLMNRSTVWXZ")) {
+        for (const CrossSuggestion& suggestion : crossReference.Suggest(QString(first), 3))
+            numbers.append(suggestion.number);
+    }
+    return numbers;
+}
+
+void BM_NumberSearchToPaintedGrid(benchmark::State& state) {
+    Screen& s = *g_screen;
+    s.menu->crossReferenceModeLabelClick();
+    auto* box = s.menu->findChild<QLineEdit*>(QStringLiteral("numberEdit"));
+    const QStringList numbers = sampleNumbers(s.menu->crossReference());
+    if (numbers.isEmpty()) {
+        state.SkipWithError("the catalogue offers no numbers");
+        return;
+    }
+    qsizetype next = 0;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.menu->numberClearClick();
+        paintGrid(s.grid);
+        box->setText(numbers[next++ % numbers.size()]);
+        state.ResumeTiming();
+        s.menu->numberSearchClick();
+        paintGrid(s.grid);
+        lines += s.menu->logic().lines().size();
+    }
+    state.counters["numbers"] = double(numbers.size());
+    state.counters["lines per search"] =
+        double(lines) / double(std::max<std::int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_NumberSearchToPaintedGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 //   - BM_LookUpOnly: the technical table's load, filter and the sheet's content, without widgets.
 // Run: build-*/bin/bench_sheet   (the catalogue is generated into a temporary folder first)
 #include "bench/support/benchsupport.h"
+#include "kavrin/search/crossref.h"
 #include "kavrin/search/gui/fmconscdfr.h"
 #include "kavrin/search/gui/technicalsheets.h"
 #include "kavrin/search/productsheet.h"
@@ -34,8 +35,14 @@ struct Screen {
 
     Screen() {
         data::LoadTables(tables, path);
+        // The sheet shows the part's cross references, as in the catalogue.
         sheets = std::make_shared<TechnicalSheets>(TechnicalSheets::Context{
-            .programFolder = [this] { return path; }, .languageNumber = [] { return kLanguage; }});
+            .programFolder = [this] { return path; },
+            .languageNumber = [] { return kLanguage; },
+            .crossReferences =
+                [this](int productCode) {
+                    return search::SharedCrossReference(tables)->NumbersOfPart(productCode);
+                }});
         menu = benchsupport::makeSearchScreen(tables, kLanguage, {},
                                               [s = sheets](const QString& code) { s->Open(code); });
         sheets->setSearchScreen(menu.get());

@@ -140,6 +140,21 @@ constexpr TextEntry kEntries[] = {
     {149, "BREMSSCHEIBE MIT SCHWARTZ LACKIERTE NABE"},
     {150, "BREMSSCHEIBE"},
     {151, "BREMSTROMMEL"},
+    // Cross reference: the sheet's notice, the number mode, the list window, the nearest parts.
+    {161, "Herstellernamen und -nummern dienen nur zu Vergleichszwecken."},
+    {162, "KAVRIN-, Original- oder Wettbewerbernummer"},
+    {163, "Liste umwandeln"},
+    {164, "Nummern einfügen: eine pro Zeile oder durch Komma oder Semikolon getrennt"},
+    {165, "Eingegebene Nummer"},
+    {166, "Marke"},
+    {167, "Nicht gefunden"},
+    {168, "Kopieren"},
+    {169, "Als CSV speichern"},
+    {170, "Die Datei konnte nicht gespeichert werden."},
+    {171, "Nächstliegende Teile"},
+    {172, "Abweichung"},
+    {173, "Kein Teil innerhalb der Maße. Nächstliegende Teile:"},
+    {174, "Bitte mindestens ein Maß eingeben."},
 };
 } // namespace
 

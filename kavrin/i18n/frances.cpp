@@ -140,6 +140,21 @@ constexpr TextEntry kEntries[] = {
     {149, "DISQUE DE FREIN AVEC MOYEU PEINTURE EN NOIR"},
     {150, "DISQUE"},
     {151, "TAMBOUR"},
+    // Cross reference: the sheet's notice, the number mode, the list window, the nearest parts.
+    {161, "Les noms et numéros des constructeurs sont donnés à titre de référence uniquement."},
+    {162, "Numéro KAVRIN, d'origine ou d'un autre fabricant"},
+    {163, "Convertir une liste"},
+    {164, "Collez les numéros : un par ligne, ou séparés par des virgules ou des points-virgules"},
+    {165, "Numéro saisi"},
+    {166, "Marque"},
+    {167, "Introuvable"},
+    {168, "Copier"},
+    {169, "Enregistrer en CSV"},
+    {170, "Le fichier n'a pas pu être enregistré."},
+    {171, "Pièces les plus proches"},
+    {172, "Écart"},
+    {173, "Aucune pièce dans les cotes. Pièces les plus proches :"},
+    {174, "Saisissez au moins une cote."},
 };
 } // namespace
 

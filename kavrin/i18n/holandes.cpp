@@ -140,6 +140,21 @@ constexpr TextEntry kEntries[] = {
     {149, "REMSCHIJF MET ZWART GELAKTE NAAF"},
     {150, "REMSCHIJF"},
     {151, "REMTROMMEL"},
+    // Cross reference: the sheet's notice, the number mode, the list window, the nearest parts.
+    {161, "Namen en nummers van fabrikanten dienen uitsluitend ter referentie."},
+    {162, "Kavrin-, origineel of ander fabrikantnummer"},
+    {163, "Lijst omzetten"},
+    {164, "Plak de nummers: één per regel, of gescheiden door komma's of puntkomma's"},
+    {165, "Ingevoerd nummer"},
+    {166, "Merk"},
+    {167, "Niet gevonden"},
+    {168, "Kopiëren"},
+    {169, "Opslaan als CSV"},
+    {170, "Het bestand kon niet worden opgeslagen."},
+    {171, "Best passende onderdelen"},
+    {172, "Afwijking"},
+    {173, "Geen onderdeel binnen de maten. Best passende onderdelen:"},
+    {174, "Voer minstens één maat in."},
 };
 } // namespace
 

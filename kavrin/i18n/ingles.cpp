@@ -141,6 +141,21 @@ constexpr TextEntry kEntries[] = {
     {149, "BRAKE DISC WITH BLACK PAINTED HUB"},
     {150, "BLACK PAINTED DISC"},
     {151, "BLACK PAINTED DRUM"},
+    // Cross reference: the sheet's notice, the number mode, the list window, the nearest parts.
+    {161, "Manufacturers names or numbers are used for reference purposes only."},
+    {162, "Kavrin, OE or competitor number"},
+    {163, "Convert a list"},
+    {164, "Paste the numbers: one per line, or separated by commas or semicolons"},
+    {165, "Number entered"},
+    {166, "Brand"},
+    {167, "Not found"},
+    {168, "Copy"},
+    {169, "Save as CSV"},
+    {170, "The file could not be saved."},
+    {171, "Nearest parts"},
+    {172, "Deviation"},
+    {173, "No part within the limits. Nearest parts:"},
+    {174, "Enter at least one measure."},
 };
 } // namespace
 

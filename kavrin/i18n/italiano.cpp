@@ -140,6 +140,21 @@ constexpr TextEntry kEntries[] = {
     {149, "DISCHI FRENO CON MOZZO VERNICIATO NERO"},
     {150, "DISCO"},
     {151, "TAMBURO"},
+    // Cross reference: the sheet's notice, the number mode, the list window, the nearest parts.
+    {161, "I nomi e i numeri dei costruttori sono usati solo come riferimento."},
+    {162, "Numero KAVRIN, originale o di altro produttore"},
+    {163, "Converti elenco"},
+    {164, "Incolla i numeri: uno per riga, oppure separati da virgole o punti e virgola"},
+    {165, "Numero inserito"},
+    {166, "Marca"},
+    {167, "Non trovato"},
+    {168, "Copia"},
+    {169, "Salva come CSV"},
+    {170, "Impossibile salvare il file."},
+    {171, "Ricambi più simili"},
+    {172, "Scostamento"},
+    {173, "Nessun ricambio entro le misure. Ricambi più simili:"},
+    {174, "Inserire almeno una misura."},
 };
 } // namespace
 

@@ -140,6 +140,21 @@ constexpr TextEntry kEntries[] = {
     {149, "DISCO COM CUBO"},
     {150, "DISCO"},
     {151, "TAMBOR"},
+    // Cross reference: the sheet's notice, the number mode, the list window, the nearest parts.
+    {161, "Os nomes e números dos fabricantes são usados apenas como referência."},
+    {162, "Número Kavrin, original ou de outro fabricante"},
+    {163, "Converter lista"},
+    {164, "Cole os números: um por linha, ou separados por vírgula ou ponto e vírgula"},
+    {165, "Número informado"},
+    {166, "Marca"},
+    {167, "Não encontrado"},
+    {168, "Copiar"},
+    {169, "Salvar como CSV"},
+    {170, "Não foi possível gravar o arquivo."},
+    {171, "Peças mais próximas"},
+    {172, "Desvio"},
+    {173, "Nenhuma peça dentro das medidas. Peças mais próximas:"},
+    {174, "Informe ao menos uma medida."},
 };
 } // namespace
 

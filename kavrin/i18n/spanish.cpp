@@ -141,6 +141,21 @@ constexpr TextEntry kEntries[] = {
     {149, "DISCO CON COPA PINTADA"},
     {150, "DISCO"},
     {151, "TAMBOR"},
+    // Cross reference: the sheet's notice, the number mode, the list window, the nearest parts.
+    {161, "Los nombres y números de los fabricantes se utilizan solo como referencia."},
+    {162, "Número Kavrin, original o de otro fabricante"},
+    {163, "Convertir lista"},
+    {164, "Pegue los números: uno por línea, o separados por comas o punto y coma"},
+    {165, "Número ingresado"},
+    {166, "Marca"},
+    {167, "No encontrado"},
+    {168, "Copiar"},
+    {169, "Guardar como CSV"},
+    {170, "No se pudo guardar el archivo."},
+    {171, "Piezas más cercanas"},
+    {172, "Desviación"},
+    {173, "Ninguna pieza dentro de las medidas. Piezas más cercanas:"},
+    {174, "Ingrese al menos una medida."},
 };
 
 // Spanish: the same texts but at the indexes where Spain says it otherwise.

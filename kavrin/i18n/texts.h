@@ -15,7 +15,32 @@ inline constexpr TextTable kAllTextTables[] = {TextTable::Portuga,   TextTable::
                                                TextTable::Frances,   TextTable::Holandes};
 
 // No table has an entry above this index.
-inline constexpr int kHighestTextIndex = 160;
+inline constexpr int kHighestTextIndex = 174;
+
+// Every table holds the empty text from 152 to 160.
+inline constexpr int kFirstEmptyIndex = 152;
+inline constexpr int kLastEmptyIndex = 160;
+
+// The cross-reference texts, after the empty range; every table has them. The notice is word for
+// word English text 64, which the other tables use for a slogan.
+enum CrossReferenceText : int {
+    kReferenceNoticeText = 161, // makers' names and numbers are for reference only
+    kNumberBoxText,             // caption of the any-number box
+    kListCommandText,           // opens the list window
+    kPasteNumbersText,          // the list window's instruction
+    kNumberEnteredText,         // column: the number as entered
+    kBrandText,                 // column: Kavrin, the vehicle maker or the competitor
+    kNotFoundText,              // a number without a match
+    kCopyText,
+    kSaveCsvText,
+    kSaveFailedText,
+    kNearestPartsText,       // the nearest parts command and window
+    kDeviationText,          // column: the deviation in mm
+    kNothingWithinLimitsText, // the nearest list after an empty dimension search
+    kEnterAMeasureText,       // the nearest parts without any measure
+    kLastCrossReferenceText = kEnterAMeasureText
+};
+static_assert(kLastCrossReferenceText == kHighestTextIndex);
 
 // The table a language number selects: 1 Argentina (Latin-American Spanish), 2 and 8 Portuga,
 // 3, 11 and 12 Ingles, 4 Alemao, 5 Italiano, 6 Frances, 7 Holandes, 9 and 10 Espanha.
@@ -27,7 +52,7 @@ QString tableName(TextTable table);
 std::optional<TextTable> tableByName(const QString& name);
 
 // The table's text at an index, or nothing when it has no entry there (an entry may hold the
-// empty text: 152 to 160 do in every table).
+// empty text: kFirstEmptyIndex to kLastEmptyIndex do in every table).
 std::optional<QString> tableText(TextTable table, int index);
 
 // The indexes at which the table has an entry, ascending.

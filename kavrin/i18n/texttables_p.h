@@ -24,30 +24,33 @@ struct TextTableData {
     std::array<const char*, kHighestTextIndex + 1> texts{};
 };
 
-// Every table holds the empty text at the indexes from here to kHighestTextIndex.
-inline constexpr int kFirstEmptyIndex = 152;
-
-// Fails to compile on an index outside 1..kFirstEmptyIndex-1 or out of order (which also catches
-// a repeated index), so a slip in a table file cannot reach a running program. The overrides
-// replace texts at indexes the entries have.
+// Fails to compile on an index outside 1..kHighestTextIndex, inside the empty range, out of
+// order (which also catches a repeated index), or on a table that lacks a cross-reference text,
+// so a slip in a table file cannot reach a running program. The overrides replace texts at
+// indexes the entries have.
 consteval TextTableData makeTable(std::span<const TextEntry> entries,
                                   std::span<const TextEntry> overrides = {}) {
     TextTableData table;
     int previous = 0;
     for (const TextEntry& entry : entries) {
-        if (entry.index <= previous || entry.index >= kFirstEmptyIndex || entry.text == nullptr)
-            throw "text table entries must have ascending indexes below kFirstEmptyIndex";
+        if (entry.index <= previous || entry.index > kHighestTextIndex ||
+            (entry.index >= kFirstEmptyIndex && entry.index <= kLastEmptyIndex) || entry.text == nullptr)
+            throw "text table entries must have ascending indexes outside the empty range";
         table.texts[static_cast<std::size_t>(entry.index)] = entry.text;
         previous = entry.index;
     }
     for (const TextEntry& entry : overrides) {
-        if (entry.index < 1 || entry.index >= kFirstEmptyIndex ||
+        if (entry.index < 1 || entry.index > kHighestTextIndex ||
             table.texts[std::size_t(entry.index)] == nullptr)
             throw "an override must replace an existing entry";
         table.texts[static_cast<std::size_t>(entry.index)] = entry.text;
     }
-    for (int index = kFirstEmptyIndex; index <= kHighestTextIndex; ++index)
+    for (int index = kFirstEmptyIndex; index <= kLastEmptyIndex; ++index)
         table.texts[static_cast<std::size_t>(index)] = "";
+    for (int index = kReferenceNoticeText; index <= kLastCrossReferenceText; ++index) {
+        if (table.texts[static_cast<std::size_t>(index)] == nullptr)
+            throw "every table needs every cross-reference text";
+    }
     return table;
 }
 

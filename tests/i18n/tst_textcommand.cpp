@@ -60,13 +60,13 @@ void TestTextCommand::wholeTable_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("line");
-    QTest::newRow("by number") << QStringLiteral("7") << 143 << QStringLiteral("32\tRemtrommel");
+    QTest::newRow("by number") << QStringLiteral("7") << 157 << QStringLiteral("32\tRemtrommel");
     QTest::newRow("by name")
-        << QStringLiteral("ingles") << 144
+        << QStringLiteral("ingles") << 158
         << QStringLiteral("106\tManufacturers names or numbers are used for reference purposes only.");
     QTest::newRow("leading blank kept")
-        << QStringLiteral("2") << 143 << QStringLiteral("29\t ; ;Cubo; ; ; ; ; ; ; ; ; ; ; ;");
-    QTest::newRow("empty entries listed") << QStringLiteral("Argentina") << 143 << QStringLiteral("160\t");
+        << QStringLiteral("2") << 157 << QStringLiteral("29\t ; ;Cubo; ; ; ; ; ; ; ; ; ; ; ;");
+    QTest::newRow("empty entries listed") << QStringLiteral("Argentina") << 157 << QStringLiteral("160\t");
 }
 
 void TestTextCommand::wholeTable() {

@@ -17,7 +17,7 @@ const QString kManufacturersNotice =
 // The index set every table shares (Ingles adds 106).
 QList<int> sharedIndexes() {
     QList<int> indexes;
-    for (int index = 1; index <= 160; ++index) {
+    for (int index = 1; index <= kHighestTextIndex; ++index) {
         if (index != 106 && index != 130 && (index < 132 || index > 146))
             indexes.append(index);
     }
@@ -53,6 +53,9 @@ private slots:
     void everyEntryOutsideTheEmptyRangeHasText();
     void textsFitTheWindowsCodePage();
     void tableNames();
+    void crossReferenceTextsAreTranslated_data();
+    void crossReferenceTextsAreTranslated();
+    void referenceNoticeIsEnglishText64();
 };
 
 void TestTexts::languageNumberSelectsTable_data() {
@@ -72,7 +75,7 @@ void TestTexts::languageNumberSelectsTable() {
     const std::optional<TextTable> selected = tableForLanguage(language);
     QCOMPARE(selected ? tableName(*selected) : QString(), table);
     if (table.isEmpty()) {
-        for (int index = -2; index <= 162; ++index)
+        for (int index = -2; index <= kHighestTextIndex + 2; ++index)
             QVERIFY(GetTranslatedText(index, language).isEmpty());
     }
 }
@@ -97,7 +100,8 @@ void TestTexts::lookup_data() {
     for (int language : {1, 2, 4, 5, 6, 7, 8, 9, 10})
         QTest::addRow("106 language %d", language) << 106 << language << QString();
     for (int language : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
-        for (int index : {0, -1, INT_MIN, 130, 132, 136, 137, 138, 146, 152, 156, 160, 161, INT_MAX})
+        for (int index : {0, -1, INT_MIN, 130, 132, 136, 137, 138, 146, 152, 156, 160, kHighestTextIndex + 1,
+                          INT_MAX})
             QTest::addRow("index %d, language %d", index, language) << index << language << QString();
     }
 }
@@ -118,7 +122,7 @@ void TestTexts::numbersSharingATableGiveIdenticalTexts_data() {
 
 void TestTexts::numbersSharingATableGiveIdenticalTexts() {
     QFETCH(QList<int>, languages);
-    for (int index = -2; index <= 162; ++index) {
+    for (int index = -2; index <= kHighestTextIndex + 2; ++index) {
         for (int language : languages)
             QCOMPARE(GetTranslatedText(index, language), GetTranslatedText(index, languages.first()));
     }
@@ -126,7 +130,7 @@ void TestTexts::numbersSharingATableGiveIdenticalTexts() {
 
 void TestTexts::spanishTablesDifferExactlyAtTenIndexes() {
     QList<int> differing;
-    for (int index = -2; index <= 162; ++index) {
+    for (int index = -2; index <= kHighestTextIndex + 2; ++index) {
         if (GetTranslatedText(index, 1) != GetTranslatedText(index, 9))
             differing.append(index);
     }
@@ -144,7 +148,7 @@ void TestTexts::everyTableHasTheSameIndexes() {
         for (int index = 152; index <= 160; ++index)
             QCOMPARE(tableText(table, index), std::optional<QString>(QString()));
         QCOMPARE(tableText(table, 130), std::nullopt);
-        QCOMPARE(tableText(table, 161), std::nullopt);
+        QCOMPARE(tableText(table, kHighestTextIndex + 1), std::nullopt);
         QCOMPARE(tableText(table, -1), std::nullopt);
     }
 }
@@ -184,7 +188,7 @@ void TestTexts::fixedTextsAreStoredExactly() {
 void TestTexts::everyEntryOutsideTheEmptyRangeHasText() {
     for (TextTable table : kAllTextTables) {
         for (int index : tableIndexes(table)) {
-            if (index < 152)
+            if (index < kFirstEmptyIndex || index > kLastEmptyIndex)
                 QVERIFY2(!tableText(table, index)->isEmpty(),
                          qPrintable(QStringLiteral("%1 %2").arg(tableName(table)).arg(index)));
         }
@@ -215,6 +219,36 @@ void TestTexts::tableNames() {
     QCOMPARE(names.size(), 8);
     QCOMPARE(tableByName(QStringLiteral("Klingon")), std::nullopt);
     QCOMPARE(tableByName(QString()), std::nullopt);
+}
+
+void TestTexts::crossReferenceTextsAreTranslated_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("index");
+    for (TextTable table : kAllTextTables) {
+        if (table == TextTable::Ingles)
+            continue;
+        for (int index = kReferenceNoticeText; index <= kLastCrossReferenceText; ++index)
+            QTest::addRow("%s %d", qPrintable(tableName(table)), index) << tableName(table) << index;
+    }
+}
+
+// Each table words the new texts in its own language: none is missing, empty or left in English.
+void TestTexts::crossReferenceTextsAreTranslated() {
+    QFETCH(QString, table);
+    QFETCH(int, index);
+    const std::optional<QString> text = tableText(*tableByName(table), index);
+    QVERIFY(text);
+    QVERIFY(!text->isEmpty());
+    QVERIFY(!text->startsWith(QLatin1Char(' ')) && !text->endsWith(QLatin1Char(' ')));
+    QVERIFY2(*text != *tableText(TextTable::Ingles, index), qPrintable(*text));
+}
+
+void TestTexts::referenceNoticeIsEnglishText64() {
+    QCOMPARE(GetTranslatedText(kReferenceNoticeText, 3), kManufacturersNotice);
+    QCOMPARE(GetTranslatedText(kReferenceNoticeText, 3), GetTranslatedText(64, 3));
+    // Elsewhere 64 is the maker's slogan, not the notice.
+    for (int language : {1, 2, 4, 5, 6, 7, 9})
+        QVERIFY(GetTranslatedText(kReferenceNoticeText, language) != GetTranslatedText(64, language));
 }
 
 QTEST_GUILESS_MAIN(TestTexts)

@@ -10,23 +10,35 @@
 #include "kavrin/data/cataloguetables.h"
 #include "kavrin/data/numberformat.h"
 #include "kavrin/i18n/texts.h"
+#include "kavrin/search/crossref.h"
+#include "kavrin/search/crossreferencedisplay.h"
 #include "kavrin/search/gui/checkedcombobox.h"
 #include "kavrin/search/gui/fmmenu.h"
+#include "kavrin/search/gui/nearestpartsdialog.h"
+#include "kavrin/search/gui/numberlistdialog.h"
 #include "kavrin/search/gui/resultsgrid.h"
+#include "kavrin/search/nearestlist.h"
+#include "kavrin/search/numberlist.h"
 #include "kavrin/search/searchlogic.h"
+#include "tests/support/crossreferencesamples.h"
 #include "tests/support/democatalogue_fixture.h"
 #include "tests/support/recordingmessages.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +136,18 @@ private slots:
     void escapeDoesNotCloseTheWindow();
     void formCreateRunsAgainByName();
 
+    // The cross reference: the number mode, its suggestions, the list window, the nearest parts.
+    void numberSuggestions_data();
+    void numberSuggestions();
+    void suggestionPickedWithTheKeyboard();
+    void numberSearchByEnter_data();
+    void numberSearchByEnter();
+    void numberListWindowReadsPastedLists_data();
+    void numberListWindowReadsPastedLists();
+    void numberListWindowSavesAndCopies();
+    void nearestPartsAfterAnEmptyDimensionSearch();
+    void nearestPartsCommand();
+
 private:
     template <class T> T* widget(const char* name) const {
         T* found = m_screen->findChild<T*>(QLatin1String(name));
@@ -146,6 +170,16 @@ private:
     void checkAllMarkets() const { markets()->setChecked(0, true); }
     void showScreen();
     void clickRow(int row, bool doubleClick = false);
+    // A number of the demo catalogue for a kind of sample: "kavrin", "original", "competitor",
+    // "hidden competitor", or any other text as it is.
+    QString sampleNumber(const QString& kind) const;
+    QAbstractItemView* suggestionList() const { return m_screen->findChild<QCompleter*>()->popup(); }
+    void openNumberMode() {
+        showScreen();
+        checkAllMarkets();
+        click("crossReferenceModeLabel");
+    }
+    NumberListDialog* openNumberList(const QString& pasted);
     std::unique_ptr<TFmMenu> makeScreen(int marketNumber = kMarket);
     QString clearFilter() const { return kBrazilClause + kDeveloped + kClearClause; }
     bool gridIsEmpty() const {
@@ -309,11 +343,15 @@ void TestFmMenu::textsFollowTheTags() {
     QCOMPARE(label("Label12")->text(), text(58));
     QCOMPARE(label("lblVisualizarImpressao")->text(), text(72));
     QCOMPARE(label("lblVisualizarImpressao")->toolTip(), QStringLiteral("F2"));
-    for (const char* caption : {"Label7", "Label2", "Label5", "Label9"})
+    QCOMPARE(label("crossReferenceModeLabel")->text(), text(2));
+    QCOMPARE(label("numberLabel")->text(), text(i18n::kNumberBoxText));
+    QCOMPARE(label("numberListLabel")->text(), text(i18n::kListCommandText));
+    QCOMPARE(label("nearestPartsLabel")->text(), text(i18n::kNearestPartsText));
+    for (const char* caption : {"Label7", "Label2", "Label5", "Label9", "numberSearchLabel"})
         QCOMPARE(label(caption)->text(), text(126));
-    for (const char* caption : {"Label8", "Label4", "Label6", "Label10"})
+    for (const char* caption : {"Label8", "Label4", "Label6", "Label10", "numberClearLabel"})
         QCOMPARE(label(caption)->text(), text(127));
-    for (const char* picture : {"Image8", "Image5", "Image4", "Image3", "Image10"}) {
+    for (const char* picture : {"Image8", "Image5", "Image4", "Image3", "Image10", "numberSearchImage"}) {
         QVERIFY2(!label(picture)->pixmap().isNull(), picture);
         QCOMPARE(label(picture)->toolTip(), text(126));
         QCOMPARE(label(picture)->text(), QString());
@@ -354,6 +392,8 @@ void TestFmMenu::modeCommands_data() {
                                      << "Panel8" << false << "";
     QTest::newRow("dimensions") << "lblMenuMedidas"
                                 << "Panel1" << true << "cbTipoPeca";
+    QTest::newRow("cross reference") << "crossReferenceModeLabel"
+                                     << "crossReferencePanel" << true << "numberEdit";
 }
 
 void TestFmMenu::modeCommands() {
@@ -372,14 +412,19 @@ void TestFmMenu::modeCommands() {
     choose("cbEixo", 2);
     choose("cbTipoPeca", 1);
     choose("cbCubo", 2);
+    edit("numberEdit")->setText(QStringLiteral("0 986"));
+    markets()->setChecked(3, true);
 
     QTest::mouseClick(label(modeLabel.toLatin1().constData()), Qt::LeftButton);
 
-    for (const char* each : {"Panel1", "Panel2", "Panel4", "Panel8"})
+    for (const char* each : {"Panel1", "Panel2", "Panel4", "Panel8", "crossReferencePanel"})
         QCOMPARE(widget<QWidget>(each)->isVisible(), panel == QLatin1String(each));
     QCOMPARE(widget<QWidget>("Panel5")->isVisible(), marketsShown);
     QCOMPARE(widget<QWidget>("Panel7")->isVisible(), panel == QLatin1String("Panel1"));
-    for (const char* each : {"lblCodigoKavrin", "lblMenuVeiculo", "lblMenuNumOriginal", "lblMenuMedidas"}) {
+    // The market checks are kept by every mode change.
+    QCOMPARE(markets()->checkedIndexes(), QList<int>({2, 3}));
+    for (const char* each : {"lblCodigoKavrin", "lblMenuVeiculo", "lblMenuNumOriginal", "lblMenuMedidas",
+                             "crossReferenceModeLabel"}) {
         const bool active = modeLabel == QLatin1String(each);
         QCOMPARE(label(each)->font().bold(), active);
         QCOMPARE(textColour(label(each)), active ? QColor(0, 0, 0) : kInactive);
@@ -402,6 +447,8 @@ void TestFmMenu::modeCommands() {
     QCOMPARE(combo("Tipo_Pista")->currentIndex(), 0);
     QVERIFY(combo("Tipo_Pista")->isEnabled());
     QCOMPARE(edit("M6")->text(), QString());
+    QCOMPARE(edit("numberEdit")->text(), QString());
+    QCOMPARE(label("matchLabel")->text(), QString());
     QVERIFY(edit("edtTH")->isEnabled());
     QVERIFY(edit("M2")->isEnabled());
     for (const char* disabled : {"M3", "M4", "M9"})
@@ -456,6 +503,10 @@ void TestFmMenu::clearCommands_data() {
                                          << "imgLegenda";
     QTest::newRow("dimensions, caption") << "lblMenuMedidas"
                                          << "Label10";
+    QTest::newRow("cross reference, picture") << "crossReferenceModeLabel"
+                                              << "numberClearImage";
+    QTest::newRow("cross reference, caption") << "crossReferenceModeLabel"
+                                              << "numberClearLabel";
 }
 
 void TestFmMenu::clearCommands() {
@@ -477,6 +528,10 @@ void TestFmMenu::clearCommands() {
     } else if (mode == QLatin1String("lblCodigoKavrin")) {
         QTest::keyClicks(combo("cbCodKavrin")->lineEdit(), QStringLiteral("bd00"));
         click("Image8");
+    } else if (mode == QLatin1String("crossReferenceModeLabel")) {
+        QTest::keyClicks(edit("numberEdit"), QStringLiteral("BD0001"));
+        click("numberSearchImage");
+        QVERIFY(!label("matchLabel")->text().isEmpty());
     } else {
         choose("cbTipoPeca", 1);
         choose("cbCubo", 2);
@@ -500,6 +555,9 @@ void TestFmMenu::clearCommands() {
     } else if (mode == QLatin1String("lblCodigoKavrin")) {
         QCOMPARE(combo("cbCodKavrin")->currentText(), QString());
         QCOMPARE(combo("cbCodKavrin")->count(), codeCount);
+    } else if (mode == QLatin1String("crossReferenceModeLabel")) {
+        QCOMPARE(edit("numberEdit")->text(), QString());
+        QCOMPARE(label("matchLabel")->text(), QString());
     } else {
         QCOMPARE(combo("cbTipoPeca")->currentIndex(), 0);
         QCOMPARE(combo("cbCubo")->currentIndex(), 0);
@@ -1226,6 +1284,322 @@ void TestFmMenu::formCreateRunsAgainByName() {
     QCOMPARE(m_screen->LastSearchFilter(), clearFilter());
     QCOMPARE(markets()->checkedIndexes(), QList<int>{2});
     QVERIFY(combo("cbMontadora")->count() > 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cross reference
+
+QString TestFmMenu::sampleNumber(const QString& kind) const {
+    std::optional<testsupport::SampleNumber> sample;
+    if (kind == QLatin1String("kavrin"))
+        return DisplayCode(QStringLiteral("900001"));
+    if (kind == QLatin1String("original"))
+        sample = testsupport::originalNumber(m_tables);
+    else if (kind == QLatin1String("competitor"))
+        sample = testsupport::visibleCompetitorNumber(m_tables);
+    else if (kind == QLatin1String("hidden competitor"))
+        sample = testsupport::hiddenCompetitorNumber(m_tables);
+    else
+        return kind;
+    if (!sample)
+        qFatal("the demo catalogue has no %s number", qPrintable(kind));
+    return sample->number;
+}
+
+void TestFmMenu::numberSuggestions_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("typedLength"); // how much of the number is typed; 0: all of it
+    QTest::addColumn<bool>("lowerCase");
+    QTest::newRow("Kavrin codes") << "kavrin" << 3 << true;
+    QTest::newRow("original number, start") << "original" << 3 << false;
+    QTest::newRow("competitor number, start") << "competitor" << 4 << true;
+    QTest::newRow("competitor number, whole") << "competitor" << 0 << false;
+    QTest::newRow("unknown number") << "QQ-ZZ-9" << 0 << false;
+}
+
+void TestFmMenu::numberSuggestions() {
+    QFETCH(QString, kind);
+    QFETCH(int, typedLength);
+    QFETCH(bool, lowerCase);
+    openNumberMode();
+    QString typed = sampleNumber(kind);
+    if (typedLength > 0)
+        typed = typed.left(typedLength);
+    if (lowerCase)
+        typed = typed.toLower();
+    QTest::keyClicks(edit("numberEdit"), typed);
+
+    const std::vector<CrossSuggestion> expected = m_screen->crossReference().Suggest(typed, 20);
+    QAbstractItemView* list = suggestionList();
+    if (expected.empty()) {
+        QVERIFY(!list->isVisible());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+    QAbstractItemModel* model = list->model();
+    QCOMPARE(model->rowCount(), int(expected.size()));
+    QVERIFY(model->rowCount() <= 20);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const CrossSuggestion& suggestion = expected[std::size_t(row)];
+        QCOMPARE(model->index(row, 0).data().toString(), SuggestionText(suggestion, kLanguage));
+        QVERIFY(NormaliseNumber(suggestion.number).startsWith(NormaliseNumber(typed)));
+    }
+
+    // Choosing the last one puts its number in the box and shows its parts.
+    const QModelIndex last = model->index(model->rowCount() - 1, 0);
+    list->scrollTo(last);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
+    QTRY_COMPARE_WITH_TIMEOUT(edit("numberEdit")->text(), expected.back().number, 10000);
+    QVERIFY(!list->isVisible());
+    QVERIFY(label("matchLabel")->toolTip().contains(expected.back().displayCode));
+    QVERIFY(!gridIsEmpty());
+}
+
+void TestFmMenu::suggestionPickedWithTheKeyboard() {
+    openNumberMode();
+    QTest::keyClicks(edit("numberEdit"), QStringLiteral("bd0"));
+    QAbstractItemView* list = suggestionList();
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 10000);
+    const std::vector<CrossSuggestion> expected =
+        m_screen->crossReference().Suggest(QStringLiteral("bd0"), 20);
+    QVERIFY(expected.size() > 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 10000);
+    QCOMPARE(edit("numberEdit")->text(), expected[1].number);
+    QVERIFY(label("matchLabel")->toolTip().contains(expected[1].displayCode));
+    QVERIFY(!gridIsEmpty());
+}
+
+void TestFmMenu::numberSearchByEnter_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("Kavrin code") << "kavrin" << true;
+    QTest::newRow("original number") << "original" << true;
+    QTest::newRow("competitor number") << "competitor" << true;
+    QTest::newRow("unknown number") << "NO-SUCH-99" << false;
+}
+
+void TestFmMenu::numberSearchByEnter() {
+    QFETCH(QString, kind);
+    QFETCH(bool, found);
+    openNumberMode();
+    // Typed in small letters with other separators: compared as letters and digits only.
+    const QString number = sampleNumber(kind);
+    QString typed;
+    for (const QChar c : NormaliseNumber(number)) {
+        if (!typed.isEmpty() && typed.size() % 3 == 0)
+            typed += QLatin1Char('-');
+        typed += c.toLower();
+    }
+    QTest::keyClicks(edit("numberEdit"), typed);
+    // The keys go where the user's would: to the suggestions while they show. Enter searches
+    // what was typed unless a suggestion was picked with the arrow keys.
+    QWidget* keys =
+        suggestionList()->isVisible() ? static_cast<QWidget*>(suggestionList()) : edit("numberEdit");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QCOMPARE(edit("numberEdit")->text(), typed);
+
+    const std::vector<CrossMatch> matches = m_screen->crossReference().Lookup(typed);
+    QCOMPARE(!matches.empty(), found);
+    QTRY_VERIFY_WITH_TIMEOUT(!suggestionList()->isVisible(), 10000);
+    QCOMPARE(label("matchLabel")->toolTip(), MatchLine(typed, matches, kLanguage));
+    QVERIFY(m_screen->LastSearchFilter().startsWith(kAllClause + kDeveloped));
+    if (!found) {
+        QCOMPARE(label("matchLabel")->text(), text(44));
+        QVERIFY(gridIsEmpty());
+        return;
+    }
+    // "number · source → code" for what it matched; the grid holds those parts only.
+    const CrossMatch& first = matches.front();
+    QVERIFY(label("matchLabel")
+                ->toolTip()
+                .startsWith(first.number + QStringLiteral(u" \u00B7 ") + first.source +
+                            QStringLiteral(u" \u2192 ") + first.displayCode));
+    QSet<QString> codes;
+    for (const CrossMatch& match : matches)
+        codes.insert(match.displayCode);
+    QVERIFY(!gridIsEmpty());
+    for (const GridLine& line : m_screen->logic().lines()) {
+        if (line.kind == GridLine::Kind::Application)
+            QVERIFY2(codes.contains(line.cells[6]), qPrintable(line.cells[6]));
+    }
+}
+
+NumberListDialog* TestFmMenu::openNumberList(const QString& pasted) {
+    click("numberListLabel");
+    NumberListDialog* window = m_screen->numberListWindow();
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    auto* numbers = window->findChild<QPlainTextEdit*>(QStringLiteral("numbersEdit"));
+    numbers->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(numbers, QKeySequence::Paste);
+    // The edit keeps lines, not their line-end characters.
+    QString lines = pasted;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return numbers->toPlainText() == lines ? window : nullptr;
+}
+
+void TestFmMenu::numberListWindowReadsPastedLists_data() {
+    QTest::addColumn<QString>("pasted"); // {kavrin}, {original}, {competitor} stand for numbers
+    QTest::addColumn<QStringList>("inputs");
+    QTest::newRow("one per line") << "{kavrin}\n{original}\n{competitor}"
+                                  << QStringList{QStringLiteral("{kavrin}"), QStringLiteral("{original}"),
+                                                 QStringLiteral("{competitor}")};
+    QTest::newRow("Windows line ends and empty lines")
+        << "{competitor}\r\n\r\n{kavrin}\r\n"
+        << QStringList{QStringLiteral("{competitor}"), QStringLiteral("{kavrin}")};
+    QTest::newRow("commas and semicolons mixed")
+        << "{original}, {kavrin};{competitor} ;; NO-SUCH-1\n"
+        << QStringList{QStringLiteral("{original}"), QStringLiteral("{kavrin}"),
+                       QStringLiteral("{competitor}"), QStringLiteral("NO-SUCH-1")};
+    QTest::newRow("blanks and tabs around")
+        << "  {kavrin}\t ,\t{original}  "
+        << QStringList{QStringLiteral("{kavrin}"), QStringLiteral("{original}")};
+    QTest::newRow("nothing but separators") << " ,;\n\r\n ; " << QStringList{};
+}
+
+void TestFmMenu::numberListWindowReadsPastedLists() {
+    QFETCH(QString, pasted);
+    QFETCH(QStringList, inputs);
+    for (const char* kind : {"kavrin", "original", "competitor"}) {
+        const QString placeholder = QLatin1Char('{') + QLatin1String(kind) + QLatin1Char('}');
+        pasted.replace(placeholder, sampleNumber(QLatin1String(kind)));
+        inputs.replaceInStrings(placeholder, sampleNumber(QLatin1String(kind)));
+    }
+    openNumberMode();
+    NumberListDialog* window = openNumberList(pasted);
+    QVERIFY(window);
+    QCOMPARE(ParseNumberList(pasted), inputs);
+
+    // One row per match of each input, in the order pasted; a row for an input without a match.
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("resultsTable"));
+    const std::vector<NumberListRow> rows = ConvertNumberList(m_screen->crossReference(), inputs);
+    QCOMPARE(table->rowCount(), int(rows.size()));
+    QStringList shownInputs;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QStringList cells = NumberListCells(rows[std::size_t(row)], kLanguage);
+        for (int column = 0; column < kNumberListColumns; ++column)
+            QCOMPARE(table->item(row, column)->text(), cells[column]);
+        if (shownInputs.isEmpty() || shownInputs.last() != cells[0])
+            shownInputs.append(cells[0]);
+    }
+    QCOMPARE(shownInputs, inputs);
+    for (int column = 0; column < kNumberListColumns; ++column)
+        QCOMPARE(table->horizontalHeaderItem(column)->text(), NumberListHeader(kLanguage)[column]);
+    if (inputs.contains(QStringLiteral("NO-SUCH-1"))) {
+        const QList<QTableWidgetItem*> missing =
+            table->findItems(QStringLiteral("NO-SUCH-1"), Qt::MatchExactly);
+        QCOMPARE(missing.size(), 1);
+        QCOMPARE(table->item(missing.front()->row(), 1)->text(), text(i18n::kNotFoundText));
+    }
+}
+
+void TestFmMenu::numberListWindowSavesAndCopies() {
+    openNumberMode();
+    const QString kavrin = sampleNumber(QStringLiteral("kavrin"));
+    NumberListDialog* window = openNumberList(kavrin + QStringLiteral("\n=HYPERLINK(\"x\")\nA,B"));
+    QVERIFY(window);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("orders.csv"));
+    window->setAskFileName([path] { return path; });
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8 that spreadsheets recognise
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.first(), NumberListHeader(kLanguage).join(QLatin1Char(',')));
+    QCOMPARE(lines.size(), int(window->rows().size()) + 2); // header, rows, the empty rest after the last end
+    QVERIFY(lines.last().isEmpty());
+    QVERIFY(lines[1].startsWith(kavrin + QLatin1Char(',')));
+    QVERIFY(lines[1].endsWith(QLatin1Char(',') + kavrin));
+    // A pasted formula stays text; quotes are doubled inside a quoted field.
+    QVERIFY(lines.contains(QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\",") + text(i18n::kNotFoundText) +
+                           QStringLiteral(",,")));
+    QVERIFY(lines.contains(QStringLiteral("B,") + text(i18n::kNotFoundText) + QStringLiteral(",,")));
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("copyButton")), Qt::LeftButton);
+    const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(copied.first(), NumberListHeader(kLanguage).join(QLatin1Char('\t')));
+    QCOMPARE(copied[1].split(QLatin1Char('\t')), NumberListCells(window->rows().front(), kLanguage));
+
+    // A file that cannot be written is reported, and nothing is left behind.
+    window->setAskFileName([&folder] { return folder.filePath(QStringLiteral("missing/orders.csv")); });
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QCOMPARE(m_messages.shown.size(), 1);
+    QVERIFY(m_messages.shown.front().text.startsWith(text(i18n::kSaveFailedText)));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("missing"))));
+}
+
+void TestFmMenu::nearestPartsAfterAnEmptyDimensionSearch() {
+    showScreen();
+    checkAllMarkets();
+    click("lblMenuMedidas");
+    // A disc far wider than any part: nothing within the limits of the search.
+    edit("M5")->setText(QStringLiteral("900"));
+    edit("M6")->setText(QStringLiteral("40"));
+    click("Image3");
+    QVERIFY(gridIsEmpty());
+
+    NearestPartsDialog* window = m_screen->nearestPartsWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->findChild<QLabel*>(QStringLiteral("noteLabel"))->isVisible());
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("noteLabel"))->text(),
+             text(i18n::kNothingWithinLimitsText));
+    SearchInputs inputs;
+    inputs.dimensions.measures[std::size_t(MeasureBox::A)] = QStringLiteral("900");
+    inputs.dimensions.measures[std::size_t(MeasureBox::B)] = QStringLiteral("40");
+    const std::optional<NearestQuery> query =
+        NearestQueryFor(inputs.dimensions, m_screen->logic().MarketClause());
+    QVERIFY(query);
+    const std::vector<NearestPart> parts = NearestParts(m_tables, *query);
+    QCOMPARE(parts.size(), std::size_t(10));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("partsTable"));
+    QCOMPARE(table->rowCount(), 10);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), text(7));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("A"));
+    for (int row = 0; row < 10; ++row) {
+        QCOMPARE(table->item(row, 0)->text(), parts[std::size_t(row)].displayCode);
+        QCOMPARE(table->item(row, 1)->text(), FormatDeviation(parts[std::size_t(row)].deviationTenths)
+                                                  .replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+
+    // A double click on a part opens its sheet; so does Enter on the selected one.
+    const QRect second = table->visualRect(table->model()->index(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(m_sheets, QStringList{QString::number(parts[1].productCode)});
+    table->setFocus();
+    table->selectRow(3);
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(m_sheets.last(), QString::number(parts[3].productCode));
+}
+
+void TestFmMenu::nearestPartsCommand() {
+    showScreen();
+    checkAllMarkets();
+    click("lblMenuMedidas");
+    // Without a measure there is nothing to compare: the user is told.
+    click("nearestPartsLabel");
+    QCOMPARE(m_messages.texts(), QStringList{text(i18n::kEnterAMeasureText)});
+    QVERIFY(!m_screen->nearestPartsWindow());
+    // With one, the list opens by itself, even while the search finds parts, without the note.
+    choose("cbTipoPeca", 1);
+    edit("M3")->setText(QStringLiteral("280,5"));
+    click("nearestPartsLabel");
+    NearestPartsDialog* window = m_screen->nearestPartsWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("noteLabel"))->isVisible());
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("partsTable"));
+    QVERIFY(table->rowCount() > 0);
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral(u"\u00D8")); // a drum's columns
+    QCOMPARE(m_messages.shown.size(), 1);
 }
 
 QTEST_MAIN(TestFmMenu)

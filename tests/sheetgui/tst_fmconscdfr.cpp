@@ -13,6 +13,7 @@
 #include "kavrin/search/gui/technicalsheets.h"
 #include "kavrin/search/productsheet.h"
 #include "tests/sheet/sheetfixtures.h"
+#include "tests/support/crossreferencesamples.h"
 #include "tests/support/democatalogue_fixture.h"
 #include "tests/support/recordingmessages.h"
 #include "tests/support/toolrun.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -92,6 +94,8 @@ private slots:
     void messageWhenTheTableHasNoRowOrCannotBeRead();
     void drawingIsSharpAtAnyPixelDensity();
     void commandRendersTheSameWindow();
+    void crossReferences_data();
+    void crossReferences();
 
 private:
     template <class T> T* widget(QWidget* parent, const char* name) const {
@@ -143,9 +147,11 @@ void TestFmConsCdFr::initTestCase() {
 void TestFmConsCdFr::init() {
     m_messages.shown.clear();
     m_programFolder = m_folder;
-    m_sheets = std::make_shared<TechnicalSheets>(
-        TechnicalSheets::Context{.programFolder = [this] { return toPath(m_programFolder); },
-                                 .languageNumber = [] { return kLanguage; }});
+    m_sheets = std::make_shared<TechnicalSheets>(TechnicalSheets::Context{
+        .programFolder = [this] { return toPath(m_programFolder); },
+        .languageNumber = [] { return kLanguage; },
+        .crossReferences =
+            [this](int productCode) { return m_screen->crossReference().NumbersOfPart(productCode); }});
     SearchScreenContext context{
         .tables = m_tables,
         .runSettings =
@@ -496,6 +502,62 @@ void TestFmConsCdFr::commandRendersTheSameWindow() {
     const QImage grabbed = sheet->grab().toImage();
     QVERIFY2(differingShare(rendered, grabbed) < 0.001,
              qPrintable(QString::number(differingShare(rendered, grabbed))));
+}
+
+// The part's numbers in other catalogues: original numbers by maker, the competitors' numbers by
+// competitor (only those the catalogue may name), and the note under the drawing.
+void TestFmConsCdFr::crossReferences_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("a part with an original number") << QStringLiteral("original");
+    QTest::newRow("a part with a competitor's number") << QStringLiteral("competitor");
+    QTest::newRow("a part with a hidden competitor's number") << QStringLiteral("hidden competitor");
+}
+
+void TestFmConsCdFr::crossReferences() {
+    QFETCH(QString, sample);
+    const std::optional<testsupport::SampleNumber> number =
+        sample == QLatin1String("original")     ? testsupport::originalNumber(m_tables)
+        : sample == QLatin1String("competitor") ? testsupport::visibleCompetitorNumber(m_tables)
+                                                : testsupport::hiddenCompetitorNumber(m_tables);
+    QVERIFY2(number, "the demo catalogue has such a number");
+    const QString code = QString::number(number->productCode);
+    TFmConsCdFr* sheet = openShown(code);
+    QVERIFY(sheet);
+
+    const auto texts = [](const QListWidget* list) {
+        QList<SheetCrossLine> lines;
+        for (int row = 0; row < list->count(); ++row) {
+            const QListWidgetItem* item = list->item(row);
+            lines.append({item->font().bold(), item->text().trimmed()});
+        }
+        return lines;
+    };
+    const QList<SheetCrossLine> originals = texts(widget<QListWidget>(sheet, "originalNumbersList"));
+    const QList<SheetCrossLine> competitors = texts(widget<QListWidget>(sheet, "competitorNumbersList"));
+    const SheetCrossReferences expected =
+        SheetCrossReferenceLines(m_screen->crossReference().NumbersOfPart(number->productCode));
+    QCOMPARE(originals, QList<SheetCrossLine>(expected.originals.begin(), expected.originals.end()));
+    QCOMPARE(competitors, QList<SheetCrossLine>(expected.competitors.begin(), expected.competitors.end()));
+
+    const SheetCrossLine heading{true, number->source};
+    const SheetCrossLine line{false, number->number};
+    if (sample == QLatin1String("original")) {
+        QVERIFY(originals.contains(heading));
+        QVERIFY(originals.indexOf(line) > originals.indexOf(heading));
+    } else if (sample == QLatin1String("competitor")) {
+        QVERIFY(competitors.contains(heading));
+        QVERIFY(competitors.indexOf(line) > competitors.indexOf(heading));
+    } else {
+        // A competitor the maker does not name appears nowhere, by name or by number.
+        QVERIFY(!competitors.contains(heading));
+        for (const SheetCrossLine& each : competitors + originals)
+            QVERIFY2(each.heading || each.text != number->number, qPrintable(each.text));
+    }
+    QCOMPARE(label("originalNumbersLabel")->text(), i18n::GetTranslatedText(60, kLanguage));
+    QCOMPARE(label("competitorNumbersLabel")->text(), i18n::GetTranslatedText(11, kLanguage));
+    // In English the note is text 64 word for word.
+    QCOMPARE(label("referenceNoticeLabel")->text(), i18n::GetTranslatedText(64, kLanguage));
+    QVERIFY(label("referenceNoticeLabel")->isVisible());
 }
 
 QTEST_MAIN(TestFmConsCdFr)

@@ -1,4 +1,5 @@
 // The data form's catalogue start-up over a small demo catalogue embedded in a program file.
+#include "common/gui/clipboardhold.h"
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 #include "common/settingsstore.h"
@@ -463,6 +464,18 @@ private slots:
         auto run = start(installProgram(m_archive));
         QGuiApplication::clipboard()->setText(QStringLiteral("copied from the catalogue"));
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().isEmpty(), 3000);
+    }
+
+    // A window that takes a pasted list holds the clipboard; the emptying resumes after it.
+    void timerLeavesTheClipboardWhileHeld() {
+        auto run = start(installProgram(m_archive));
+        auto hold = std::make_unique<kavrin::ClipboardHold>();
+        QGuiApplication::clipboard()->setText(QStringLiteral("BD0001; 0 986 400 773"));
+        run->form->Timer1Timer();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("BD0001; 0 986 400 773"));
+        hold.reset();
+        run->form->Timer1Timer();
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
     }
 
     void reloadRequestReloadsTablesAndVersion() {

@@ -6,6 +6,7 @@
 #include "ui_fmconscdfr.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -77,6 +78,12 @@ void TFmConsCdFr::applyLook() {
         setLook(label(names.value), 12, true, kTextColour);
     }
 
+    setLook(ui->originalNumbersLabel, 12, true, kCaptionColour);
+    setLook(ui->competitorNumbersLabel, 12, true, kCaptionColour);
+    setLook(ui->referenceNoticeLabel, 10, false, kCaptionColour);
+    for (QListWidget* list : {ui->originalNumbersList, ui->competitorNumbersList})
+        list->setFont(pixelFont(11, false));
+
     // The return command: its caption over the button picture, whose tooltip the walk sets.
     const qreal ratio = devicePixelRatioF();
     QPixmap button = QPixmap::fromImage(assets::renderSvg(assets::kButtonFace, ui->Image1->size() * ratio));
@@ -107,6 +114,21 @@ void TFmConsCdFr::Fill(const ProductSheet& sheet) {
     ui->imgPrincipal->setResource(sheet.drawing >= 1 && sheet.drawing <= assets::kDrawingCount
                                       ? assets::drawingResource(sheet.drawing)
                                       : QString(assets::kSheetDefaultDrawing));
+}
+
+void TFmConsCdFr::FillCrossReferences(const SheetCrossReferences& lines) {
+    const auto fill = [](QListWidget* list, const std::vector<SheetCrossLine>& entries) {
+        list->clear();
+        for (const SheetCrossLine& line : entries) {
+            auto* item =
+                new QListWidgetItem(line.heading ? line.text : QStringLiteral("   ") + line.text, list);
+            QFont font = list->font();
+            font.setBold(line.heading);
+            item->setFont(font);
+        }
+    };
+    fill(ui->originalNumbersList, lines.originals);
+    fill(ui->competitorNumbersList, lines.competitors);
 }
 
 QString TFmConsCdFr::drawingResource() const {

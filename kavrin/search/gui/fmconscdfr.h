@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kavrin/search/crossreferencedisplay.h"
 #include "kavrin/search/productsheet.h"
 
 #include <QDialog>
@@ -18,7 +19,8 @@ namespace kavrin::search {
 class TSvgPicture;
 
 // The technical sheet of one part: display code, piece type, track and hub lines, the seven
-// measure rows and the part's drawing. Not modal; shown over the search screen, whose top-left
+// measure rows, the part's drawing and its cross references with the note that makers' names and
+// numbers are for reference only. Not modal; shown over the search screen, whose top-left
 // corner it takes when it is shown. Escape, a click on the background and a click on the return
 // label close (hide) it; clicks on its texts and drawing do nothing. The opening rule (one sheet
 // at a time) is TechnicalSheets'.
@@ -33,6 +35,9 @@ public:
     // Steps 5 to 9 of an opening: the display code, type, track and hub lines, the measure rows
     // with their tags, and the drawing. Call before the sheet is shown.
     void Fill(const ProductSheet& sheet);
+    // The part's cross references: original numbers by maker on the left, the visible
+    // competitors' numbers by competitor on the right, each maker or competitor a bold heading.
+    void FillCrossReferences(const SheetCrossReferences& lines);
 
     // The resource the drawing shows: a part drawing or the sheet's own drawing.
     QString drawingResource() const;

@@ -7,8 +7,14 @@
 #include "common/platform.h"
 #include "common/processstarter.h"
 #include "kavrin/assets/assets.h"
+#include "kavrin/data/cataloguetables.h"
 #include "kavrin/i18n/gui/applyformtexts.h"
 #include "kavrin/i18n/texts.h"
+#include "kavrin/search/crossref.h"
+#include "kavrin/search/crossreferencedisplay.h"
+#include "kavrin/search/nearestlist.h"
+#include "nearestpartsdialog.h"
+#include "numberlistdialog.h"
 #include "resultsgrid.h"
 #include "ui_fmmenu.h"
 
@@ -22,6 +28,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QSvgRenderer>
 #include <QValidator>
 
@@ -47,6 +54,9 @@ constexpr int kModeLabelPixels = 13;
 
 // Texts by index that the screen's code fetches itself.
 constexpr int kPrintText = 72;
+constexpr int kSuggestionCount = 20;
+// A suggestion shows where the number comes from; choosing it puts only the number in the box.
+constexpr int kSuggestedNumberRole = Qt::UserRole + 1;
 constexpr int kVersionText = 76;
 constexpr int kDataStampText = 148;
 
@@ -158,16 +168,27 @@ TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
     ui->cbCodKavrin->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     ui->Escolhe_Mercado->setMaxVisibleItems(10);
 
+    // The number box's suggestions: refilled from the cross reference as the user types, shown
+    // as they come (no filtering of their own); choosing one puts its number in the box.
+    m_suggestions = new QStandardItemModel(this);
+    m_numberCompleter = new QCompleter(m_suggestions, this);
+    m_numberCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_numberCompleter->setCompletionRole(kSuggestedNumberRole);
+    m_numberCompleter->setMaxVisibleItems(kSuggestionCount);
+    m_numberCompleter->setWidget(ui->numberEdit);
+    m_numberCompleter->popup()->setObjectName(QStringLiteral("suggestionList"));
+
     applyLook();
     loadPictures();
     connectHandlers();
 
     // The screen opens in the Kavrin code mode.
-    for (QWidget* panel : {ui->Panel4, ui->Panel8, ui->Panel1, ui->Panel7})
+    for (QWidget* panel : {ui->Panel4, ui->Panel8, ui->Panel1, ui->Panel7, ui->crossReferencePanel})
         panel->hide();
     ui->Panel2->show();
     ui->Panel5->show();
-    for (QLabel* label : {ui->lblMenuVeiculo, ui->lblMenuNumOriginal, ui->lblMenuMedidas})
+    for (QLabel* label :
+         {ui->lblMenuVeiculo, ui->lblMenuNumOriginal, ui->lblMenuMedidas, ui->crossReferenceModeLabel})
         setModeLabelLook(label, false, kInactiveModeColour);
     setModeLabelLook(ui->lblCodigoKavrin, true, kStartModeColour);
 
@@ -175,8 +196,23 @@ TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
 }
 
 TFmMenu::~TFmMenu() {
-    // The model refers to the lines of the logic.
+    // The model refers to the lines of the logic, the list window to the cross reference.
     m_gridModel->setLines({});
+    delete m_numberList.data();
+}
+
+NumberListDialog* TFmMenu::numberListWindow() const {
+    return m_numberList;
+}
+
+NearestPartsDialog* TFmMenu::nearestPartsWindow() const {
+    return m_nearestParts;
+}
+
+std::shared_ptr<const CrossReference> TFmMenu::sharedCrossReference() {
+    if (!m_crossReference)
+        m_crossReference = SharedCrossReference(m_context.tables);
+    return m_crossReference;
 }
 
 int TFmMenu::languageNumber() const {
@@ -213,6 +249,9 @@ void TFmMenu::applyLook() {
         {ui->lblEixo, 11, false, dark},
         {ui->lblAno, 11, false, dark},
         {ui->lblNumeroOriginal, 11, false, dark},
+        {ui->numberLabel, 11, false, dark},
+        {ui->matchLabel, 12, true, dark},
+        {ui->nearestPartsLabel, 11, false, QColor(0, 70, 160)},
         {ui->lblTipoPeca, 11, false, dark},
         {ui->lblCubo, 11, false, dark},
         {ui->lblTipoPista, 11, false, dark},
@@ -226,7 +265,8 @@ void TFmMenu::applyLook() {
     }
     // The picture buttons' captions: bold, transparent, over the button face.
     for (QLabel* caption :
-         {ui->Label7, ui->Label8, ui->Label2, ui->Label4, ui->Label5, ui->Label6, ui->Label9, ui->Label10}) {
+         {ui->Label7, ui->Label8, ui->Label2, ui->Label4, ui->Label5, ui->Label6, ui->Label9, ui->Label10,
+          ui->numberSearchLabel, ui->numberClearLabel, ui->numberListLabel}) {
         caption->setFont(pixelFont(11, true));
         setTextColour(caption, dark);
         caption->setAttribute(Qt::WA_TranslucentBackground);
@@ -248,8 +288,12 @@ void TFmMenu::applyLook() {
     setBackground(ui->Panel7, QColor(216, 216, 216));
     setBackground(ui->Panel5, Qt::white);
     setBackground(ui->SeSkinStatusBar1, QColor(240, 240, 240));
-    for (QWidget* panel : {ui->Panel1, ui->Panel2, ui->Panel4, ui->Panel8, ui->pnLogo})
+    for (QWidget* panel :
+         {ui->Panel1, ui->Panel2, ui->Panel4, ui->Panel8, ui->crossReferencePanel, ui->pnLogo})
         setBackground(panel, Qt::white);
+    QFont link = ui->nearestPartsLabel->font();
+    link.setUnderline(true);
+    ui->nearestPartsLabel->setFont(link);
     ui->StatusPanel0->setIndent(4);
     ui->StatusPanel1->setIndent(4);
 
@@ -276,7 +320,7 @@ void TFmMenu::loadPictures() {
     show(ui->Image1, QStringLiteral(":/kavrin/search/disc_drum.svg"));
     show(ui->Image25, QStringLiteral(":/kavrin/search/barcode.svg"));
     for (QLabel* face : {ui->Image8, ui->Image9, ui->Image5, ui->Image6, ui->Image4, ui->Image7, ui->Image3,
-                         ui->imgLegenda}) {
+                         ui->imgLegenda, ui->numberSearchImage, ui->numberClearImage, ui->numberListImage}) {
         show(face, QStringLiteral(":/kavrin/search/button.svg"));
     }
     for (PiecePicture picture : kAllPiecePictures) {
@@ -309,9 +353,26 @@ void TFmMenu::connectHandlers() {
                           ui->imgLegenda,
                           ui->Label10,
                           ui->lblVisualizarImpressao,
-                          ui->Image2}) {
+                          ui->Image2,
+                          ui->crossReferenceModeLabel,
+                          ui->numberSearchImage,
+                          ui->numberSearchLabel,
+                          ui->numberClearImage,
+                          ui->numberClearLabel,
+                          ui->numberListImage,
+                          ui->numberListLabel,
+                          ui->nearestPartsLabel}) {
         label->installEventFilter(this);
     }
+    connect(ui->numberEdit, &QLineEdit::textEdited, this,
+            [this](const QString& text) { runGuarded([this, text] { numberEditEdited(text); }); });
+    connect(ui->numberEdit, &QLineEdit::returnPressed, this, [this] {
+        // Enter in the box runs the search, whether or not a suggestion was on show.
+        m_numberCompleter->popup()->hide();
+        runGuarded([this] { numberSearchClick(); });
+    });
+    connect(m_numberCompleter, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& number) { runGuarded([this, number] { suggestionChosen(number); }); });
     const auto guarded = [this](void (TFmMenu::*handler)()) {
         return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
     };
@@ -364,6 +425,10 @@ void TFmMenu::FormCreate() {
     const int language = m_settings.languageNumber;
     m_gridModel->setLines({});
     m_logic = std::make_unique<SearchLogic>(m_context.tables, language);
+    // A reload brings new tables: the list window and the cross reference go with the old ones.
+    delete m_numberList.data();
+    m_crossReference.reset();
+    m_suggestions->clear();
     // The model refers to the logic's lines: it is emptied before a search frees them.
     m_logic->setLinesAboutToChange([this] { m_gridModel->setLines({}); });
 
@@ -427,13 +492,14 @@ void TFmMenu::ResetSearchScreen() {
     cbVeiculoChange();
 
     // 2. Panels.
-    for (QWidget* panel : {ui->Panel1, ui->Panel2, ui->Panel4, ui->Panel8, ui->Panel7})
+    for (QWidget* panel :
+         {ui->Panel1, ui->Panel2, ui->Panel4, ui->Panel8, ui->Panel7, ui->crossReferencePanel})
         panel->hide();
     ui->Panel5->show();
 
     // 3. Mode labels.
-    for (QLabel* label :
-         {ui->lblCodigoKavrin, ui->lblMenuVeiculo, ui->lblMenuNumOriginal, ui->lblMenuMedidas})
+    for (QLabel* label : {ui->lblCodigoKavrin, ui->lblMenuVeiculo, ui->lblMenuNumOriginal, ui->lblMenuMedidas,
+                          ui->crossReferenceModeLabel})
         setModeLabelLook(label, false, kInactiveModeColour);
 
     // 4. The print label, its first letter underlined.
@@ -453,6 +519,10 @@ void TFmMenu::ResetSearchScreen() {
     ui->Tipo_Pista->setEnabled(true);
     for (MeasureBox box : kAllMeasureBoxes)
         measureBox(box)->clear();
+    m_numberCompleter->popup()->hide();
+    m_suggestions->clear();
+    ui->numberEdit->clear();
+    setMatchLine(QString());
 
     // 6. The disc layout of the thickness and diameter boxes.
     for (MeasureBox box : {MeasureBox::TH, MeasureBox::THMin}) {
@@ -508,6 +578,14 @@ void TFmMenu::lblMenuMedidasClick() {
     ui->Panel7->show();
 }
 
+void TFmMenu::crossReferenceModeLabelClick() {
+    ResetSearchScreen();
+    setModeLabelLook(ui->crossReferenceModeLabel, true, kActiveModeColour);
+    ui->crossReferencePanel->show();
+    if (canFocus(ui->numberEdit))
+        ui->numberEdit->setFocus();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Searches
 
@@ -519,6 +597,7 @@ SearchInputs TFmMenu::currentInputs() const {
     inputs.vehicle.year = ui->edtAno->text();
     inputs.vehicle.axlePosition = ui->cbEixo->currentIndex();
     inputs.originalNumber.number = ui->edtNumeroOriginal->text();
+    inputs.number.number = ui->numberEdit->text();
     inputs.code.code = ui->cbCodKavrin->currentText();
     inputs.dimensions.pieceTypePosition = ui->cbTipoPeca->currentIndex();
     inputs.dimensions.hubPosition = ui->cbCubo->currentIndex();
@@ -556,6 +635,95 @@ void TFmMenu::Image4Click() {
 }
 void TFmMenu::Image3Click() {
     RunSearch(SearchKind::Dimensions);
+    // Nothing within the limits: the nearest parts, when the panel gives a measure to compare.
+    const std::vector<GridLine>& lines = m_logic->lines();
+    if (lines.size() == 1 && lines.front().cells[0].isEmpty())
+        showNearestParts(true);
+}
+
+void TFmMenu::numberSearchClick() {
+    m_numberCompleter->popup()->hide();
+    RunSearch(SearchKind::Number);
+    const QString number = ui->numberEdit->text();
+    setMatchLine(MatchLine(number, crossReference().Lookup(number), languageNumber()));
+}
+
+void TFmMenu::numberClearClick() {
+    m_numberCompleter->popup()->hide();
+    ui->numberEdit->clear();
+    setMatchLine(QString());
+    RunSearch(SearchKind::Clear);
+}
+
+void TFmMenu::numberEditEdited(const QString& text) {
+    m_suggestions->clear();
+    for (const CrossSuggestion& suggestion : crossReference().Suggest(text, kSuggestionCount)) {
+        auto* item = new QStandardItem(SuggestionText(suggestion, languageNumber()));
+        item->setData(suggestion.number, kSuggestedNumberRole);
+        m_suggestions->appendRow(item);
+    }
+    if (m_suggestions->rowCount() == 0) {
+        m_numberCompleter->popup()->hide();
+        return;
+    }
+    m_numberCompleter->complete();
+    // Nothing is picked until the user moves to a suggestion: Enter searches what was typed.
+    m_numberCompleter->popup()->setCurrentIndex(QModelIndex());
+}
+
+void TFmMenu::suggestionChosen(const QString& number) {
+    ui->numberEdit->setText(number);
+    numberSearchClick();
+}
+
+void TFmMenu::setMatchLine(const QString& line) {
+    QLabel* label = ui->matchLabel;
+    label->setToolTip(line);
+    label->setText(label->fontMetrics().elidedText(line, Qt::ElideRight, label->width()));
+}
+
+void TFmMenu::numberListClick() {
+    if (!m_numberList) {
+        m_numberList = new NumberListDialog(sharedCrossReference(), languageNumber(), this);
+        m_numberList->setObjectName(QStringLiteral("numberListWindow"));
+        m_numberList->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_numberList->show();
+    m_numberList->raise();
+    m_numberList->activateWindow();
+}
+
+void TFmMenu::nearestPartsClick() {
+    if (!showNearestParts(false))
+        UserMessages::instance().warning(kMessageCaption,
+                                         GetTranslatedText(i18n::kEnterAMeasureText, languageNumber()));
+}
+
+bool TFmMenu::showNearestParts(bool afterEmptySearch) {
+    const SearchInputs inputs = currentInputs();
+    const std::optional<NearestQuery> query = NearestQueryFor(inputs.dimensions, m_logic->MarketClause());
+    if (!query)
+        return false;
+    const std::vector<NearestPart> parts = NearestParts(m_context.tables, *query);
+    const data::TableData* measures = m_context.tables.cdsGridMedida.data();
+    if (!m_nearestParts) {
+        m_nearestParts = new NearestPartsDialog(
+            languageNumber(), [this](const QString& code) { runGuarded([this, code] { openSheet(code); }); },
+            this);
+        m_nearestParts->setObjectName(QStringLiteral("nearestPartsWindow"));
+    }
+    m_nearestParts->setRows(NearestHeader(query->piecePosition, languageNumber()),
+                            measures ? NearestRows(*measures, parts, query->piecePosition)
+                                     : std::vector<NearestRow>{},
+                            afterEmptySearch);
+    m_nearestParts->show();
+    m_nearestParts->raise();
+    return true;
+}
+
+void TFmMenu::openSheet(const QString& productCode) {
+    if (m_context.openTechnicalSheet)
+        m_context.openTechnicalSheet(productCode);
 }
 
 void TFmMenu::Image9Click() {
@@ -860,6 +1028,16 @@ bool TFmMenu::eventFilter(QObject* watched, QEvent* event) {
             return &TFmMenu::SpeedButton3Click;
         if (object == u.lblVisualizarImpressao || object == u.Image2)
             return &TFmMenu::SpeedButton4Click;
+        if (object == u.crossReferenceModeLabel)
+            return &TFmMenu::crossReferenceModeLabelClick;
+        if (object == u.numberSearchImage || object == u.numberSearchLabel)
+            return &TFmMenu::numberSearchClick;
+        if (object == u.numberClearImage || object == u.numberClearLabel)
+            return &TFmMenu::numberClearClick;
+        if (object == u.numberListImage || object == u.numberListLabel)
+            return &TFmMenu::numberListClick;
+        if (object == u.nearestPartsLabel)
+            return &TFmMenu::nearestPartsClick;
         return nullptr;
     };
     const Click handler = handlerOf(this, watched);

@@ -9,8 +9,10 @@
 #include <memory>
 
 class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
+class QStandardItemModel;
 
 namespace kavrin {
 class SettingsStore;
@@ -25,6 +27,9 @@ class TFmMenu;
 
 namespace kavrin::search {
 
+class CrossReference;
+class NearestPartsDialog;
+class NumberListDialog;
 class ResultsGridModel;
 class TCheckedComboBox;
 
@@ -58,10 +63,10 @@ struct SearchScreenContext {
     std::function<void(const QString& productCode)> openTechnicalSheet;
 };
 
-// The search screen: four search modes (Kavrin code, vehicle, original number, dimensions) with
-// their input panels, the market selector, the results grid, the menu bar and the status bar.
-// The screen moves values between its widgets and SearchLogic, which builds the filters and the
-// grid's lines. Event handlers keep the catalogue's names.
+// The search screen: five search modes (Kavrin code, vehicle, original number, dimensions, cross
+// reference by any number) with their input panels, the market selector, the results grid, the menu bar and
+// the status bar. The screen moves values between its widgets and SearchLogic, which builds the filters and
+// the grid's lines. Event handlers keep the catalogue's names.
 class TFmMenu : public QDialog {
     Q_OBJECT
 
@@ -74,6 +79,13 @@ public:
     int CurrentRow() const { return m_logic->CurrentRow(); }
     // The language screen the menu opened, if any (it ends the program when it closes).
     QDialog* languageScreen() const { return m_languageScreen.get(); }
+    // The cross reference of the data form's tables, built at its first use after a load (not
+    // while the screen starts) and shared with the sheets and the list window.
+    const CrossReference& crossReference() { return *sharedCrossReference(); }
+    std::shared_ptr<const CrossReference> sharedCrossReference();
+    // The windows of the number list and of the nearest parts, once opened.
+    NumberListDialog* numberListWindow() const;
+    NearestPartsDialog* nearestPartsWindow() const;
 
     // The fixed notice of status panel 0.
     static const QString kStatusNotice;
@@ -92,18 +104,28 @@ public:
     void lblMenuVeiculoClick();
     void lblMenuNumOriginalClick();
     void lblMenuMedidasClick();
+    void crossReferenceModeLabelClick();
 
     // Search commands.
     void Image8Click(); // code
     void Image5Click(); // vehicle
     void Image4Click(); // original number
     void Image3Click(); // dimensions; also the product photo
+    void numberSearchClick();
 
     // Clear commands.
     void Image9Click();       // code
     void Image6Click();       // vehicle
     void Image7Click();       // original number
     void SpeedButton3Click(); // dimensions
+    void numberClearClick();
+
+    // The cross reference's own commands: the suggestions while the number is typed, the list
+    // window, and the nearest parts of the dimension panel.
+    void numberEditEdited(const QString& text);
+    void suggestionChosen(const QString& number);
+    void numberListClick();
+    void nearestPartsClick();
 
     // The print label and icon.
     void SpeedButton4Click();
@@ -160,6 +182,10 @@ private:
     QLabel* measureLabel(MeasureBox box) const;
     void showPiecePicture(PiecePicture picture);
     int languageNumber() const;
+    void setMatchLine(const QString& line);
+    // Shows the nearest parts for the dimension panel's inputs; false when no measure is given.
+    bool showNearestParts(bool afterEmptySearch);
+    void openSheet(const QString& productCode);
 
     std::unique_ptr<Ui::TFmMenu> ui;
     SearchScreenContext m_context;
@@ -167,6 +193,11 @@ private:
     std::unique_ptr<SearchLogic> m_logic;
     ResultsGridModel* m_gridModel = nullptr;
     std::unique_ptr<QDialog> m_languageScreen;
+    std::shared_ptr<const CrossReference> m_crossReference;
+    QCompleter* m_numberCompleter = nullptr;
+    QStandardItemModel* m_suggestions = nullptr;
+    QPointer<NumberListDialog> m_numberList;
+    QPointer<NearestPartsDialog> m_nearestParts;
     QObject* m_pressed = nullptr;
     bool m_syncingMarkets = false;
     bool m_selectingByRule = false;

@@ -40,6 +40,14 @@ TFmConsCdFr* TechnicalSheets::Open(const QString& productCode) {
     // A child window of the search screen stays over it and goes with it.
     auto* sheet = new TFmConsCdFr(language, m_searchScreen, m_searchScreen);
     sheet->Fill(*found.sheet);
+    if (m_context.crossReferences) {
+        // The cross reference reads the data form's tables; an error there leaves the lists empty.
+        try {
+            sheet->FillCrossReferences(
+                SheetCrossReferenceLines(m_context.crossReferences(found.sheet->productCode.toInt())));
+        } catch (...) {
+        }
+    }
     m_sheet = sheet;
     sheet->show();
     return sheet;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "fmconscdfr.h"
+#include "kavrin/search/crossref.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace kavrin::search {
 
@@ -20,6 +22,8 @@ public:
     struct Context {
         std::function<std::filesystem::path()> programFolder; // where the table files are
         std::function<int()> languageNumber;
+        // The part's numbers in other catalogues (CrossReference::NumbersOfPart); none when empty.
+        std::function<std::vector<CrossMatch>(int productCode)> crossReferences;
     };
 
     explicit TechnicalSheets(Context context);

@@ -1,6 +1,7 @@
 #include "fmmain.h"
 
 #include "common/filepath.h"
+#include "common/gui/clipboardhold.h"
 #include "common/gui/usermessages.h"
 #include "common/gui/windowplacement.h"
 #include "common/pathjoin.h"
@@ -396,6 +397,9 @@ void TFmMain::reloadCatalogue() {
 }
 
 void TFmMain::Timer1Timer() {
+    // A window the user pastes into and copies from (the list of numbers) keeps it meanwhile.
+    if (ClipboardHold::isHeld())
+        return;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->clear();
 }

@@ -5,6 +5,7 @@
 #include "fmmain.h"
 #include "kavrin/reports/gui/fmselaplica.h"
 #include "kavrin/reports/gui/resultsprintgui.h"
+#include "kavrin/search/crossref.h"
 #include "kavrin/search/gui/fmmenu.h"
 #include "kavrin/search/gui/technicalsheets.h"
 
@@ -17,7 +18,11 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
     // search screen, which holds the opener through its hook.
     auto sheets = std::make_shared<search::TechnicalSheets>(search::TechnicalSheets::Context{
         .programFolder = [] { return toFilesystemPath(platform::programFolder()); },
-        .languageNumber = [&dataForm] { return dataForm.languageNumber(); }});
+        .languageNumber = [&dataForm] { return dataForm.languageNumber(); },
+        .crossReferences =
+            [&dataForm](int productCode) {
+                return search::SharedCrossReference(dataForm.tables())->NumbersOfPart(productCode);
+            }});
     // The report screens reach the search screen once it exists.
     auto screen = std::make_shared<QPointer<search::TFmMenu>>();
     auto reports = std::make_shared<reports::ReportsContext>(reports::ReportsContext{
