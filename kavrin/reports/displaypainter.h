@@ -6,12 +6,14 @@
 #include <memory>
 
 class QPainter;
+class QPagedPaintDevice;
 class QSvgRenderer;
 class QImage;
 
 namespace kavrin::reports {
 
 class TextMeasure;
+class PageProgress;
 
 // Paints pages of a display list on any QPainter: screen, printer, PDF or image. The painter's
 // transform must map page pixels to the device; fonts are sized for the device's resolution so
@@ -38,5 +40,12 @@ private:
     std::vector<int> m_uses;                            // per picture: how many items show it
     QHash<QString, std::shared_ptr<QImage>> m_rendered; // picture and size
 };
+
+// Paints pages first to last (0-based, inclusive) on a paged device whose painter is active,
+// scaled from page pixels by `scale`, one new device page between them. Steps the progress once
+// per page painted (total: the pages asked for); false when it was cancelled, after the page
+// under way.
+bool PaintPages(PagePainter& pages, QPainter& painter, QPagedPaintDevice& device, double scale, int first,
+                int last, PageProgress* progress = nullptr);
 
 } // namespace kavrin::reports

@@ -53,6 +53,8 @@ struct SearchScreenContext {
     // nothing (yet).
     std::function<void(int mode)> openReportSelection; // 1 application catalogue, 3 measures
     std::function<void()> printResults;                // the print label and its icon
+    std::function<void()> showProductRange;            // View menu: the range by Kavrin code
+    std::function<void()> showCrossReference;          // View menu: the cross-reference report
     // The double click and Enter on the grid: the line's product code, empty for a line without
     // a part (a heading with another heading under it).
     std::function<void(const QString& productCode)> openTechnicalSheet;
@@ -111,6 +113,8 @@ public:
     // Menu commands.
     void CustomItem7Click(); // application catalogue report selection
     void CustomItem8Click(); // measures report selection
+    void ProductRangeClick();
+    void CrossReferenceClick();
     void CustomItem1Click(); // language and market choice
     void CustomItem5Click(); // start the updater
     void CustomItem4Click(); // e-mail to the maker's support
