@@ -21,11 +21,15 @@ ProgressDialog::ProgressDialog(QWidget* parent, const QString& label)
     m_progress.onStep = [this](int done, int total) {
         if (m_dialog->maximum() != total)
             m_dialog->setMaximum(total);
-        m_dialog->setLabelText(m_label.arg(done).arg(total));
+        m_dialog->setLabelText(m_label.contains(QLatin1String("%1")) ? m_label.arg(done).arg(total)
+                                                                     : m_label);
         m_dialog->setValue(done);
         // A modal dialog processes events in setValue only once it shows; the window behind
         // must repaint from the start.
         QCoreApplication::processEvents();
+        // Escape and closing the dialog cancel it without the button's signal.
+        if (m_dialog->wasCanceled())
+            m_progress.cancel();
     };
 }
 
