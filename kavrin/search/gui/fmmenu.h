@@ -53,8 +53,9 @@ struct SearchScreenContext {
     // nothing (yet).
     std::function<void(int mode)> openReportSelection; // 1 application catalogue, 3 measures
     std::function<void()> printResults;                // the print label and its icon
-    std::function<void()> showProductRange;            // View menu: the range by Kavrin code
-    std::function<void()> showCrossReference;          // View menu: the cross-reference report
+    // View menu: the range by Kavrin code and the cross-reference report (may be left out).
+    std::function<void()> showProductRange = {};
+    std::function<void()> showCrossReference = {};
     // The double click and Enter on the grid: the line's product code, empty for a line without
     // a part (a heading with another heading under it).
     std::function<void(const QString& productCode)> openTechnicalSheet;
