@@ -5,11 +5,15 @@
 //     vehicle (the worked example: Brazil, Chevrolet, all vehicles, 2005, front; and one vehicle),
 //     original number, dimensions (a disc with no measure: one alternative per measures row; a
 //     drum with measures);
-//   - the manufacturer list, a manufacturer change (its vehicle list) and the code list.
+//   - the manufacturer list, a manufacturer change (its vehicle list) and the code list;
+//   - the cross reference: building its index (first use after a load), the suggestions for one
+//     keystroke, 1,000 numbers of an order list through its rules, a number search to the grid's
+//     lines, and the nearest discs to a set of measures.
 // Run: build-*/bin/bench_search   (the catalogue is generated into a temporary folder first)
 #include "kavrin/data/cataloguetables.h"
 #include "kavrin/data/csvtable.h"
 #include "kavrin/data/tablefile.h"
+#include "kavrin/search/crossref.h"
 #include "kavrin/search/searchlogic.h"
 #include "tools/demo/democatalogue.h"
 
@@ -188,6 +192,109 @@ void BM_CodeList(benchmark::State& state) {
         benchmark::DoNotOptimize(logic.FillCodeList());
 }
 BENCHMARK(BM_CodeList)->Unit(benchmark::kMillisecond);
+
+// The index as the first reader after a load builds it.
+void BM_CrossReferenceIndex(benchmark::State& state) {
+    const kavrin::data::CatalogueTables& tables = catalogue().tables;
+    for (auto _ : state) {
+        CrossReference index(tables);
+        benchmark::DoNotOptimize(&index);
+    }
+}
+BENCHMARK(BM_CrossReferenceIndex)->Unit(benchmark::kMillisecond);
+
+// Numbers of every kind as an order list brings them: competitors' numbers (some written with
+// other separators), original numbers, display codes, and a few unknown ones.
+QStringList orderNumbers(int count) {
+    kavrin::data::CatalogueTables& tables = catalogue().tables;
+    const kavrin::data::TableData& equivalences = *tables.cdsPesqFabrCodPeca.data();
+    const kavrin::data::TableData& originals = *tables.cdsPesqNumOriNumOriginal.data();
+    const kavrin::data::Column& competitor =
+        equivalences.columns[std::size_t(equivalences.findField("CodEquivalencia"))];
+    const kavrin::data::Column& original =
+        originals.columns[std::size_t(originals.findField("CodigoOriginal"))];
+    QStringList numbers;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t row = std::uint32_t(i) * 7919u;
+        QString number;
+        switch (i % 5) {
+        case 0:
+        case 1:
+            number = QString::fromStdString(std::string(competitor.text(row % equivalences.rowCount)));
+            break;
+        case 2:
+            number = QString::fromStdString(std::string(competitor.text(row % equivalences.rowCount)))
+                         .replace(QLatin1Char(' '), QLatin1Char('-'));
+            break;
+        case 3:
+            number = QString::fromStdString(std::string(original.text(row % originals.rowCount))).toLower();
+            break;
+        default:
+            number = i % 10 == 4 ? QStringLiteral("BD%1").arg(i % 2000, 4, 10, QLatin1Char('0'))
+                                 : QStringLiteral("XQ-%1").arg(i);
+        }
+        numbers << number;
+    }
+    return numbers;
+}
+
+void BM_CrossrefThousandNumbers(benchmark::State& state) {
+    const auto index = SharedCrossReference(catalogue().tables);
+    const QStringList numbers = orderNumbers(1000);
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        for (const QString& number : numbers)
+            matches += index->Lookup(number).size();
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = double(matches);
+}
+BENCHMARK(BM_CrossrefThousandNumbers)->Unit(benchmark::kMillisecond);
+
+// One keystroke: the suggestions for the text typed so far, a few prefixes in turn.
+void BM_CrossrefSuggestKeystroke(benchmark::State& state) {
+    const auto index = SharedCrossReference(catalogue().tables);
+    const QStringList prefixes{QStringLiteral("0"), QStringLiteral("0 98"), QStringLiteral("bd01"),
+                               QStringLiteral("9"), QStringLiteral("DF"),   QStringLiteral("5u06")};
+    qsizetype next = 0;
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        const std::vector<CrossSuggestion> suggestions = index->Suggest(prefixes[next], 20);
+        shown = suggestions.size();
+        benchmark::DoNotOptimize(suggestions.data());
+        next = (next + 1) % prefixes.size();
+    }
+    state.counters["suggestions"] = double(shown);
+}
+BENCHMARK(BM_CrossrefSuggestKeystroke)->Unit(benchmark::kMicrosecond);
+
+// A competitor's number to the results grid's lines, every market checked.
+void BM_NumberSearch(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    SearchInputs inputs;
+    inputs.number.number = orderNumbers(1).constFirst();
+    runSearch(state, logic, SearchKind::Number, inputs);
+}
+BENCHMARK(BM_NumberSearch)->Unit(benchmark::kMillisecond);
+
+// The ten discs nearest to a measured one (A, TH and holes), every market checked.
+void BM_NearestDiscs(benchmark::State& state) {
+    SearchLogic logic = makeLogic({0});
+    NearestQuery query;
+    query.marketClause = logic.MarketClause();
+    query.measures[std::size_t(MeasureBox::A)] = 256;
+    query.measures[std::size_t(MeasureBox::TH)] = 22;
+    query.measures[std::size_t(MeasureBox::E)] = 5;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<NearestPart> parts = NearestParts(catalogue().tables, query);
+        found = parts.size();
+        benchmark::DoNotOptimize(parts.data());
+    }
+    state.counters["parts"] = double(found);
+}
+BENCHMARK(BM_NearestDiscs)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

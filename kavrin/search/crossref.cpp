@@ -122,155 +122,191 @@ const char* crossKindName(CrossKind kind) {
     return "";
 }
 
-struct CrossReference::Source {
-    QString name;
-    std::string bytes;
+// Small and cheap to move: texts are indexes into m_sources, m_displayCodes and m_numbers, each
+// of which is ordered (sources, display codes) so that comparing indexes compares byte order.
+struct CrossReference::Entry {
+    std::string key; // normalised number; short enough to stay inside the string object
+    CrossKind kind = CrossKind::Kavrin;
+    std::uint32_t source = 0;
+    std::uint32_t displayCode = 0;
+    std::uint32_t number = 0;
+    int productCode = 0;
 };
 
-struct CrossReference::Entry {
-    std::string key; // normalised number
-    CrossKind kind = CrossKind::Kavrin;
-    std::uint32_t source = 0; // index into m_sources, which are in byte order
-    int productCode = 0;
-    QString displayCode;
-    QString number;
-    std::string numberBytes;
+namespace {
+
+// Numbers of one text column, each distinct value turned into text once.
+class NumberTexts {
+public:
+    NumberTexts(std::vector<CrossReference::Text>& texts, const data::TableData& table,
+                std::string_view field)
+        : m_texts(texts)
+        , m_column(textColumn(table, field))
+        , m_index(m_column.dictSize(), kNone) {}
+    std::uint32_t at(std::uint32_t row) {
+        std::uint32_t& index = m_index[m_column.ids[row]];
+        if (index == kNone) {
+            index = std::uint32_t(m_texts.size());
+            const std::string_view bytes = m_column.text(row);
+            m_texts.push_back({fromUtf8(bytes), std::string(bytes)});
+        }
+        return index;
+    }
+
+private:
+    static const data::Column& textColumn(const data::TableData& table, std::string_view field) {
+        const int index = table.findField(field);
+        if (index < 0 || !data::isTextType(table.fields[std::size_t(index)].type))
+            throw data::TableError("no text field '" + std::string(field) + "'");
+        return table.columns[std::size_t(index)];
+    }
+    static constexpr std::uint32_t kNone = ~0u;
+    std::vector<CrossReference::Text>& m_texts;
+    const data::Column& m_column;
+    std::vector<std::uint32_t> m_index;
 };
+
+} // namespace
 
 CrossReference::CrossReference(const data::CatalogueTables& tables) {
     for (const data::Table* table : sourceTables(tables))
         m_builtFrom.push_back(table->sharedData());
-    const auto& [codes, originals, originalMakers, competitors, equivalences] =
-        std::tuple(m_builtFrom[0], m_builtFrom[1], m_builtFrom[2], m_builtFrom[3], m_builtFrom[4]);
+    const data::TableData* codes = m_builtFrom[0].get();
+    const data::TableData* originals = m_builtFrom[1].get();
+    const data::TableData* originalMakers = m_builtFrom[2].get();
+    const data::TableData* competitors = m_builtFrom[3].get();
+    const data::TableData* equivalences = m_builtFrom[4].get();
 
-    struct Raw {
-        std::string key;
-        CrossKind kind;
-        std::string source;
-        int productCode;
-        std::string number;
-    };
-    std::vector<Raw> raw;
-    std::map<int, QString> displayCodes;
-    const auto displayCodeOf = [&](int code) -> const QString& {
-        auto found = displayCodes.find(code);
-        if (found == displayCodes.end())
-            found = displayCodes.emplace(code, DisplayCode(QString::number(code))).first;
-        return found->second;
-    };
-    const auto add = [&](std::string_view number, CrossKind kind, std::string_view source,
-                         std::int64_t code) {
-        std::string key = NormaliseNumberBytes(number);
-        // A number without letters or digits could only be found by an empty search.
-        if (key.empty() || code < INT32_MIN || code > INT32_MAX)
-            return;
-        raw.push_back({std::move(key), kind, std::string(source), int(code), std::string(number)});
-    };
-
-    static constexpr std::string_view kKavrin = "Kavrin";
-    if (codes) {
-        const Column code(*codes, "CodKavrin"), status(*codes, "Desenvolvida");
-        std::set<std::int64_t> seen;
-        for (std::uint32_t row = 0; row < codes->rowCount; ++row) {
-            const auto value = code.integer(row);
-            if (!value || !developed(status.integer(row).value_or(0)) || !seen.insert(*value).second)
-                continue;
-            // A part is found by its display code and by its stored code.
-            const std::string stored = std::to_string(*value);
-            add(displayCodeOf(int(*value)).toStdString(), CrossKind::Kavrin, kKavrin, *value);
-            add(stored, CrossKind::Kavrin, kKavrin, *value);
+    // Who names the numbers: the makers by code, the visible competitors by code.
+    std::map<std::int64_t, std::string> makerNames;
+    if (originals && originalMakers) {
+        const Column makerCode(*originalMakers, "CodMontadora"), name(*originalMakers, "Montadora");
+        for (std::uint32_t row = 0; row < originalMakers->rowCount; ++row) {
+            const auto value = makerCode.integer(row);
+            if (value && !name.isNull(row))
+                makerNames.emplace(*value, std::string(name.text(row))); // the first row names it
         }
     }
-
-    if (originals) {
-        std::map<std::int64_t, std::string> makerNames;
-        if (originalMakers) {
-            const Column makerCode(*originalMakers, "CodMontadora"), name(*originalMakers, "Montadora");
-            for (std::uint32_t row = 0; row < originalMakers->rowCount; ++row) {
-                const auto value = makerCode.integer(row);
-                if (value && !name.isNull(row))
-                    makerNames.emplace(*value, std::string(name.text(row))); // the first row names it
-            }
-        }
-        const Column number(*originals, "CodigoOriginal"), code(*originals, "CodKavrin"),
-            maker(*originals, "CodMontadora"), status(*originals, "Desenvolvida");
-        for (std::uint32_t row = 0; row < originals->rowCount; ++row) {
-            const auto part = code.integer(row);
-            if (!part || number.isNull(row) || !developed(status.integer(row).value_or(0)))
-                continue;
-            const auto makerCode = maker.integer(row);
-            const auto name = makerCode ? makerNames.find(*makerCode) : makerNames.end();
-            add(number.text(row), CrossKind::Original, name == makerNames.end() ? "" : name->second, *part);
-        }
-    }
-
+    std::map<std::int64_t, std::pair<bool, std::string>> competitorNames; // visible, name
     if (competitors && equivalences) {
         // Visible: every row of the competitor says DispVisExterna true and passes the data form's
         // fixed filter.
         const data::Filter fixed = data::Filter::parse(data::kCompetitorFilter, competitors->fields);
         const Column competitorCode(*competitors, "CodConcorrente"), name(*competitors, "NomeConcorrente"),
             visible(*competitors, "DispVisExterna");
-        std::map<std::int64_t, std::pair<bool, std::string>> named;
         for (std::uint32_t row = 0; row < competitors->rowCount; ++row) {
             const auto value = competitorCode.integer(row);
             if (!value)
                 continue;
             const bool shown = visible.integer(row).value_or(0) == 1 && fixed.matches(*competitors, row);
-            auto [entry, added] = named.emplace(*value, std::pair(shown, std::string(name.text(row))));
+            auto [entry, added] =
+                competitorNames.emplace(*value, std::pair(shown, std::string(name.text(row))));
             if (!added)
                 entry->second.first = entry->second.first && shown;
         }
+    }
+    // Sources in plain byte order, so that entries compare them by index.
+    static constexpr std::string_view kKavrin = "Kavrin";
+    std::map<std::string, std::uint32_t> sourceIndex{{std::string(kKavrin), 0}};
+    for (const auto& [code, name] : makerNames)
+        sourceIndex.emplace(name, 0);
+    sourceIndex.emplace(std::string(), 0); // a maker without a name
+    for (const auto& [code, competitor] : competitorNames) {
+        if (competitor.first)
+            sourceIndex.emplace(competitor.second, 0);
+    }
+    for (auto& [name, index] : sourceIndex) {
+        index = std::uint32_t(m_sources.size());
+        m_sources.push_back({fromUtf8(name), name});
+    }
+
+    std::map<std::int64_t, std::uint32_t> partIndex; // product code: its display code's place
+    const auto add = [&](std::string_view number, std::uint32_t numberIndex, CrossKind kind,
+                         std::uint32_t source, std::int64_t code) {
+        std::string key = NormaliseNumberBytes(number);
+        // A number without letters or digits could only be found by an empty search.
+        if (key.empty() || code < INT32_MIN || code > INT32_MAX)
+            return;
+        partIndex.emplace(code, 0);
+        m_entries.push_back({std::move(key), kind, source, 0, numberIndex, int(code)});
+    };
+
+    if (codes) {
+        const Column code(*codes, "CodKavrin"), status(*codes, "Desenvolvida");
+        std::set<std::int64_t> seen;
+        const std::uint32_t kavrin = sourceIndex.at(std::string(kKavrin));
+        for (std::uint32_t row = 0; row < codes->rowCount; ++row) {
+            const auto value = code.integer(row);
+            if (!value || !developed(status.integer(row).value_or(0)) || !seen.insert(*value).second)
+                continue;
+            // A part is found by its display code and by its stored code.
+            for (const QString& text : {DisplayCode(QString::number(*value)), QString::number(*value)}) {
+                const std::string bytes = text.toStdString();
+                m_numbers.push_back({text, bytes});
+                add(bytes, std::uint32_t(m_numbers.size() - 1), CrossKind::Kavrin, kavrin, *value);
+            }
+        }
+    }
+
+    if (originals) {
+        const Column number(*originals, "CodigoOriginal"), code(*originals, "CodKavrin"),
+            maker(*originals, "CodMontadora"), status(*originals, "Desenvolvida");
+        NumberTexts texts(m_numbers, *originals, "CodigoOriginal");
+        const std::uint32_t unnamed = sourceIndex.at(std::string());
+        for (std::uint32_t row = 0; row < originals->rowCount; ++row) {
+            const auto part = code.integer(row);
+            if (!part || number.isNull(row) || !developed(status.integer(row).value_or(0)))
+                continue;
+            const auto makerCode = maker.integer(row);
+            const auto name = makerCode ? makerNames.find(*makerCode) : makerNames.end();
+            add(number.text(row), texts.at(row), CrossKind::Original,
+                name == makerNames.end() ? unnamed : sourceIndex.at(name->second), *part);
+        }
+    }
+
+    if (competitors && equivalences) {
         const Column number(*equivalences, "CodEquivalencia"), competitor(*equivalences, "CodConcorrente"),
             code(*equivalences, "CodKavrin"), status(*equivalences, "Desenvolvida");
+        NumberTexts texts(m_numbers, *equivalences, "CodEquivalencia");
+        std::map<std::int64_t, std::uint32_t> visibleSource;
+        for (const auto& [who, competitorEntry] : competitorNames) {
+            if (competitorEntry.first)
+                visibleSource.emplace(who, sourceIndex.at(competitorEntry.second));
+        }
         for (std::uint32_t row = 0; row < equivalences->rowCount; ++row) {
             const auto part = code.integer(row);
             const auto who = competitor.integer(row);
             if (!part || !who || number.isNull(row) || !developed(status.integer(row).value_or(0)))
                 continue;
-            const auto found = named.find(*who);
-            if (found == named.end() || !found->second.first)
+            const auto found = visibleSource.find(*who);
+            if (found == visibleSource.end())
                 continue;
-            add(number.text(row), CrossKind::Competitor, found->second.second, *part);
+            add(number.text(row), texts.at(row), CrossKind::Competitor, found->second, *part);
         }
     }
 
-    // Sources in plain byte order, so that entries compare by index.
-    std::vector<std::string> sourceBytes;
-    for (const Raw& r : raw)
-        sourceBytes.push_back(r.source);
-    std::sort(sourceBytes.begin(), sourceBytes.end());
-    sourceBytes.erase(std::unique(sourceBytes.begin(), sourceBytes.end()), sourceBytes.end());
-    for (const std::string& bytes : sourceBytes)
-        m_sources.push_back({fromUtf8(bytes), bytes});
-    const auto sourceIndex = [&](const std::string& bytes) {
-        return std::uint32_t(std::lower_bound(sourceBytes.begin(), sourceBytes.end(), bytes) -
-                             sourceBytes.begin());
-    };
-
-    m_entries.reserve(raw.size());
-    std::map<std::string, QString> numberTexts; // numbers stored twice share their text
-    for (Raw& r : raw) {
-        Entry entry;
-        entry.kind = r.kind;
-        entry.source = sourceIndex(r.source);
-        entry.productCode = r.productCode;
-        entry.displayCode = displayCodeOf(r.productCode);
-        auto text = numberTexts.find(r.number);
-        if (text == numberTexts.end())
-            text = numberTexts.emplace(r.number, fromUtf8(r.number)).first;
-        entry.number = text->second;
-        entry.numberBytes = std::move(r.number);
-        entry.key = std::move(r.key);
-        m_entries.push_back(std::move(entry));
+    // Display codes in byte order.
+    std::vector<std::pair<std::string, std::int64_t>> displays;
+    for (const auto& [code, index] : partIndex)
+        displays.emplace_back(DisplayCode(QString::number(code)).toStdString(), code);
+    std::sort(displays.begin(), displays.end());
+    for (const auto& [display, code] : displays) {
+        partIndex[code] = std::uint32_t(m_displayCodes.size());
+        if (m_displayCodes.empty() || m_displayCodes.back().bytes != display)
+            m_displayCodes.push_back({fromUtf8(display), display});
+        else
+            partIndex[code] = std::uint32_t(m_displayCodes.size() - 1);
     }
-    raw.clear();
-    const auto order = [](const Entry& a, const Entry& b) {
-        // Display codes are ASCII: QString order is their byte order.
-        return std::tie(a.key, a.kind, a.source) < std::tie(b.key, b.kind, b.source) ||
-               (std::tie(a.key, a.kind, a.source) == std::tie(b.key, b.kind, b.source) &&
-                std::tie(a.displayCode, a.numberBytes) < std::tie(b.displayCode, b.numberBytes));
-    };
-    std::sort(m_entries.begin(), m_entries.end(), order);
+    for (Entry& entry : m_entries)
+        entry.displayCode = partIndex.at(entry.productCode);
+
+    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
+        if (const int c = a.key.compare(b.key); c != 0)
+            return c < 0;
+        if (std::tie(a.kind, a.source, a.displayCode) != std::tie(b.kind, b.source, b.displayCode))
+            return std::tie(a.kind, a.source, a.displayCode) < std::tie(b.kind, b.source, b.displayCode);
+        return m_numbers[a.number].bytes < m_numbers[b.number].bytes;
+    });
 
     for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].kind != CrossKind::Kavrin)
@@ -279,8 +315,9 @@ CrossReference::CrossReference(const data::CatalogueTables& tables) {
     std::sort(m_byPart.begin(), m_byPart.end(), [this](std::uint32_t a, std::uint32_t b) {
         const Entry& x = m_entries[a];
         const Entry& y = m_entries[b];
-        return std::tie(x.productCode, x.kind, x.source, x.numberBytes) <
-               std::tie(y.productCode, y.kind, y.source, y.numberBytes);
+        if (std::tie(x.productCode, x.kind, x.source) != std::tie(y.productCode, y.kind, y.source))
+            return std::tie(x.productCode, x.kind, x.source) < std::tie(y.productCode, y.kind, y.source);
+        return m_numbers[x.number].bytes < m_numbers[y.number].bytes;
     });
 }
 
@@ -296,7 +333,8 @@ bool CrossReference::isBuiltFrom(const data::CatalogueTables& tables) const {
 }
 
 CrossMatch CrossReference::matchOf(const Entry& entry) const {
-    return {entry.kind, m_sources[entry.source].name, entry.productCode, entry.displayCode, entry.number};
+    return {entry.kind, m_sources[entry.source].text, entry.productCode,
+            m_displayCodes[entry.displayCode].text, m_numbers[entry.number].text};
 }
 
 std::vector<CrossMatch> CrossReference::LookupBytes(std::string_view utf8) const {
@@ -340,10 +378,12 @@ std::vector<CrossSuggestion> CrossReference::Suggest(QStringView prefix, int lim
                                [](const Entry& e, const std::string& k) { return e.key < k; });
     const Entry* previous = nullptr;
     for (; it != m_entries.end() && it->key.compare(0, key.size(), key) == 0; ++it) {
-        if (previous && previous->numberBytes == it->numberBytes && previous->kind == it->kind &&
-            previous->source == it->source && previous->displayCode == it->displayCode)
+        if (previous && m_numbers[previous->number].bytes == m_numbers[it->number].bytes &&
+            previous->kind == it->kind && previous->source == it->source &&
+            previous->displayCode == it->displayCode)
             continue;
-        suggestions.push_back({it->number, it->kind, m_sources[it->source].name, it->displayCode});
+        suggestions.push_back({m_numbers[it->number].text, it->kind, m_sources[it->source].text,
+                               m_displayCodes[it->displayCode].text});
         previous = &*it;
         if (int(suggestions.size()) >= limit)
             break;
@@ -359,7 +399,7 @@ std::vector<CrossMatch> CrossReference::NumbersOfPart(int productCode) const {
     for (; it != m_byPart.end() && m_entries[*it].productCode == productCode; ++it) {
         const Entry& entry = m_entries[*it];
         if (previous && previous->kind == entry.kind && previous->source == entry.source &&
-            previous->numberBytes == entry.numberBytes)
+            m_numbers[previous->number].bytes == m_numbers[entry.number].bytes)
             continue;
         numbers.push_back(matchOf(entry));
         previous = &entry;
@@ -426,7 +466,7 @@ std::vector<NearestPart> NearestParts(const data::CatalogueTables& tables, const
     }
     const Column code(*measures, "CodKavrin");
 
-    std::map<int, std::int64_t> best; // part: smallest deviation in tenths
+    std::map<int, std::pair<std::int64_t, std::uint32_t>> best; // part: smallest deviation (tenths), its row
     for (const std::uint32_t row : rows) {
         const auto part = code.integer(row);
         if (!part || *part < INT32_MIN || *part > INT32_MAX)
@@ -448,21 +488,21 @@ std::vector<NearestPart> NearestParts(const data::CatalogueTables& tables, const
         }
         if (!kept)
             continue;
-        const auto [entry, added] = best.emplace(int(*part), deviation);
-        if (!added)
-            entry->second = std::min(entry->second, deviation);
+        const auto [entry, added] = best.emplace(int(*part), std::pair(deviation, row));
+        if (!added && deviation < entry->second.first)
+            entry->second = {deviation, row};
     }
 
-    std::vector<std::pair<std::int64_t, int>> ranked; // deviation, code
+    std::vector<std::tuple<std::int64_t, int, std::uint32_t>> ranked; // deviation, code, row
     ranked.reserve(best.size());
-    for (const auto& [part, deviation] : best)
-        ranked.emplace_back(deviation, part);
+    for (const auto& [part, found] : best)
+        ranked.emplace_back(found.first, part, found.second);
     const std::size_t count = std::min(ranked.size(), std::size_t(query.count));
     std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(count), ranked.end());
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [deviation, part] = ranked[i];
+        const auto [deviation, part, row] = ranked[i];
         const int capped = int(std::min<std::int64_t>(deviation, INT32_MAX));
-        parts.push_back({part, DisplayCode(QString::number(part)), double(capped) / 10, capped});
+        parts.push_back({part, DisplayCode(QString::number(part)), double(capped) / 10, capped, row});
     }
     return parts;
 }

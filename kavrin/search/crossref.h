@@ -86,15 +86,21 @@ public:
     // Whether it was built from the rows the tables hold now.
     bool isBuiltFrom(const data::CatalogueTables& tables) const;
 
+    struct Text {
+        QString text;
+        std::string bytes; // UTF-8, for byte order
+    };
+
 private:
     struct Entry;
-    struct Source;
     CrossMatch matchOf(const Entry& entry) const;
 
     std::vector<std::shared_ptr<const data::TableData>> m_builtFrom;
-    std::vector<Source> m_sources;       // by index: name, UTF-8 bytes
-    std::vector<Entry> m_entries;        // sorted by key, kind, source bytes, display code, number
-    std::vector<std::uint32_t> m_byPart; // entry indexes sorted by part, kind, source, number
+    std::vector<Text> m_sources;         // in byte order
+    std::vector<Text> m_displayCodes;    // in byte order
+    std::vector<Text> m_numbers;         // as stored
+    std::vector<Entry> m_entries;        // by key, kind, source, display code, number
+    std::vector<std::uint32_t> m_byPart; // entries but Kavrin codes, by part, kind, source, number
 };
 
 // The cross reference of the tables' current rows: built on first use (never on the start-up
@@ -123,6 +129,9 @@ struct NearestPart {
     QString displayCode;
     double deviation = 0;    // millimetres, a whole number of tenths
     int deviationTenths = 0; // the same in tenths, for exact printing
+    // The stored row (TableData row index) of the measures table that gave the deviation, the
+    // first of equal ones: a list shows the part's measures from it.
+    std::uint32_t measuresRow = 0;
 };
 
 // The `count` parts with the smallest deviation, ties by stored code ascending. Reads the measures

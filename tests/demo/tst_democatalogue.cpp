@@ -147,9 +147,11 @@ private slots:
     void differentSeedGivesDifferentData() {
         const auto other =
             kavrin::demo::generateDemoCatalogue(kavrin::demo::kDefaultDemoSeed + 1, Scale::Full);
-        // Every table with rows drawn from the seed differs; the market table is fixed.
+        // Every table with rows drawn from the seed differs; the market and competitors tables are
+        // fixed.
         for (std::size_t i = 0; i < other.size(); ++i) {
-            const bool fixed = other[i].table == &tables::markets || other[i].rows == 0;
+            const bool fixed = other[i].table == &tables::markets || other[i].table == &tables::competitors ||
+                               other[i].rows == 0;
             QVERIFY2((other[i].csv == m_full[i].csv) == fixed, other[i].table->title.data());
         }
         QCOMPARE(other.size(), m_full.size());
@@ -178,7 +180,7 @@ private slots:
             {tables::codes.fileName, 6355},
             {tables::originalManufacturers.fileName, 237},
             {tables::originalNumbers.fileName, 4317},
-            {tables::competitors.fileName, 0},
+            {tables::competitors.fileName, 26},
             {tables::competitorEquivalences.fileName, 33925},
             {tables::manufacturersByCode.fileName, 9031},
             {tables::prices.fileName, 34029},
@@ -528,12 +530,31 @@ private slots:
         for (const auto& [code, name] : makerNames)
             QVERIFY2(originalMakerNames.count(name), name.c_str());
 
+        // Competitors: named once each, a few not to be named, and the two the data form's
+        // fixed filter hides still in the table.
+        const View& competitors = c[tables::competitors];
+        std::map<std::int64_t, std::string> competitorNames;
+        int hidden = 0;
+        for (std::uint32_t r = 0; r < competitors.rows(); ++r) {
+            QVERIFY(
+                competitorNames
+                    .emplace(competitors.integer("CodConcorrente", r), competitors.text("NomeConcorrente", r))
+                    .second);
+            QVERIFY(!competitors.isNull("DispVisExterna", r));
+            hidden += competitors.integer("DispVisExterna", r) == 0 ? 1 : 0;
+        }
+        QVERIFY(hidden >= 1 && hidden < int(competitors.rows()) / 2);
+        if (competitors.rows() > 20) {
+            QVERIFY(competitorNames.count(8) && competitorNames.count(75));
+        }
+
         // Competitor equivalences and prices.
         const View& equivalences = c[tables::competitorEquivalences];
         std::set<std::pair<std::int64_t, std::string>> competitorNumbers;
         std::set<std::pair<std::int64_t, std::string>> partNumbers;
         for (std::uint32_t r = 0; r < equivalences.rows(); ++r) {
             QVERIFY(statusOf(equivalences, r));
+            QVERIFY(competitorNames.count(equivalences.integer("CodConcorrente", r)));
             QVERIFY(competitorNumbers
                         .emplace(equivalences.integer("CodConcorrente", r),
                                  equivalences.text("CodEquivalencia", r))
@@ -570,8 +591,7 @@ private slots:
                      byMaker.integer("CodKavrin", r));
         }
         for (const data::TableDef* empty :
-             {&tables::competitors, &tables::packaging, &tables::competitorCodes,
-              &tables::competitorEquivalencesByMarket})
+             {&tables::packaging, &tables::competitorCodes, &tables::competitorEquivalencesByMarket})
             QCOMPARE(c[*empty].rows(), 0u);
     }
 

@@ -4,6 +4,7 @@
 #include "kavrin/data/loadtable.h"
 #include "kavrin/data/numberformat.h"
 #include "kavrin/i18n/texts.h"
+#include "kavrin/search/crossref.h"
 #include "kavrin/search/searchlogic.h"
 #include "searchfixtures.h"
 #include "tests/support/toolrun.h"
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<SearchLogic> m_logic; // one for all rows: its line cache serves every search
     QStringList m_makers;
     QString m_originalNumber;
+    QString m_competitorNumber; // a visible competitor's number, written with other separators
     // An application that a vehicle search with every input finds: its manufacturer, vehicle
     // (whose first row in the vehicle list has the application's vehicle code), start year and axle.
     struct Sample {
@@ -132,6 +134,16 @@ void TestSearchDemo::initTestCase() {
     data::Table& numbers = m_tables.cdsPesqNumOriNumOriginal;
     numbers.moveTo(numbers.count() / 2);
     m_originalNumber = q(numbers.text("CodigoOriginal"));
+    const auto index = SharedCrossReference(m_tables);
+    data::Table& equivalences = m_tables.cdsPesqFabrCodPeca;
+    for (equivalences.first(); !equivalences.eof() && m_competitorNumber.isEmpty(); equivalences.next()) {
+        const QString number = q(equivalences.text("CodEquivalencia"));
+        const std::vector<CrossMatch> matches = index->Lookup(number);
+        if (!matches.empty() && matches.back().kind == CrossKind::Competitor &&
+            number.contains(QLatin1Char(' ')))
+            m_competitorNumber = number.toLower().replace(QLatin1Char(' '), QLatin1Char('.'));
+    }
+    QVERIFY(!m_competitorNumber.isEmpty());
     findSample();
 }
 
@@ -192,6 +204,8 @@ void TestSearchDemo::gridEqualsTheFilteredTable_data() {
                                    << QStringList{s("piece=1"), s("hub=1")};
     QTest::newRow("vented disc, TH") << int(SearchKind::Dimensions) << QList<int>{0}
                                      << QStringList{s("track=2"), s("th=20")};
+    QTest::newRow("competitor's number")
+        << int(SearchKind::Number) << QList<int>{0} << QStringList{s("number")};
 }
 
 void TestSearchDemo::gridEqualsTheFilteredTable() {
@@ -239,6 +253,8 @@ void TestSearchDemo::gridEqualsTheFilteredTable() {
             in.dimensions.trackPosition = value.toInt();
         } else if (name == QLatin1String("th")) {
             in.dimensions.measures[std::size_t(MeasureBox::TH)] = value;
+        } else if (name == QLatin1String("number")) {
+            in.number.number = m_competitorNumber;
         }
     }
     QCOMPARE(logic.RunSearch(SearchKind(kind), in), SearchOutcome::Done);
@@ -294,6 +310,9 @@ void TestSearchDemo::command_data() {
                                                      s("--hub"),  s("without"),    s("--diam"),  s("228.5")}
                                       << c << 2 << int(SearchKind::Dimensions) << QList<int>{0}
                                       << QStringList{s("piece=1"), s("hub=2"), s("diam=228.5")};
+    QTest::newRow("competitor's number, Europe")
+        << QStringList{s("--kind"), s("number"), s("--number"), s("@competitor"), s("--markets"), s("3")} << c
+        << 3 << int(SearchKind::Number) << QList<int>{3} << QStringList{s("number")};
     QTest::newRow("no market") << QStringList{s("--kind"), s("code"), s("--markets"), s("none")} << c << 2
                                << int(SearchKind::Code) << QList<int>{} << QStringList{};
 }
@@ -350,6 +369,8 @@ void TestSearchDemo::command() {
             in.dimensions.measures[std::size_t(MeasureBox::TH)] = value;
         } else if (name == QLatin1String("diam")) {
             in.dimensions.measures[std::size_t(MeasureBox::Diam)] = value;
+        } else if (name == QLatin1String("number")) {
+            in.number.number = m_competitorNumber;
         }
     }
     const SearchOutcome outcome = logic.RunSearch(SearchKind(kind), in);
@@ -372,6 +393,8 @@ void TestSearchDemo::command() {
             argument = m_sample.axle == 1 ? QStringLiteral("front") : QStringLiteral("rear");
         else if (argument == QLatin1String("@original"))
             argument = m_originalNumber;
+        else if (argument == QLatin1String("@competitor"))
+            argument = m_competitorNumber;
     }
     const testsupport::ToolRun run =
         runTool(QStringList{m_dir.path() + QStringLiteral("/catalogue")} + arguments, locale);

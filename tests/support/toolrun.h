@@ -32,13 +32,17 @@ inline QProcessEnvironment environmentWithLocale(const QString& locale) {
     return environment;
 }
 
-// Runs the program and waits for its end with a generous bound.
+// Runs the program and waits for its end with a generous bound. The standard input gets
+// `standardInput` and then its end.
 inline ToolRun runProgram(const QString& program, const QStringList& arguments,
                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-                          int timeoutMs = 120000) {
+                          int timeoutMs = 120000, const QByteArray& standardInput = {}) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
+    if (!standardInput.isEmpty() && process.waitForStarted(timeoutMs))
+        process.write(standardInput);
+    process.closeWriteChannel();
     ToolRun run;
     if (!process.waitForFinished(timeoutMs))
         return run;
@@ -51,8 +55,10 @@ inline ToolRun runProgram(const QString& program, const QStringList& arguments,
 #ifdef KAVRIN_BIN_DIR
 inline ToolRun
 runCatalogTool(const QStringList& arguments,
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    return runProgram(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments, environment);
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+               const QByteArray& standardInput = {}) {
+    return runProgram(QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog"), arguments, environment, 120000,
+                      standardInput);
 }
 #endif
 

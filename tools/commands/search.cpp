@@ -20,9 +20,9 @@ namespace search = kavrin::search;
 namespace data = kavrin::data;
 
 const char kUsage[] =
-    "search CATALOGUE_DIR --kind clear|code|vehicle|original|dimensions [--markets all|none|P,P,...] "
+    "search CATALOGUE_DIR --kind clear|code|vehicle|original|dimensions|number [--markets all|none|P,P,...] "
     "[--language N] [--code TEXT] [--manufacturer NAME [--vehicle NAME] [--year YYYY] [--axle front|rear]] "
-    "[--original NUMBER] [--piece disc|drum] [--hub with|without] [--track solid|ventilated] "
+    "[--original NUMBER] [--number TEXT] [--piece disc|drum] [--hub with|without] [--track solid|ventilated] "
     "[--th --thmin --diam --diammax --a --b --c1 --c2 --d --e VALUE]";
 
 const char kHelp[] = R"(usage: kavrin-catalog search CATALOGUE_DIR --kind KIND [options]
@@ -31,7 +31,7 @@ Runs one search of the search screen over the table files of CATALOGUE_DIR and p
 text of the search (LastSearchFilter) on the first line, then one line per line of the results
 grid: its kind (market, manufacturer, application) and its eight cells, separated by tabs.
 
-  --kind clear|code|vehicle|original|dimensions   the search to run
+  --kind clear|code|vehicle|original|dimensions|number   the search to run
   --markets all|none|P,P,...   the checked entries of the market selector, by position: 0 all,
                                1 South America, 2 Brazil, 3 Europe, 4 North America
                                (default: all)
@@ -44,6 +44,9 @@ vehicle:     --manufacturer NAME   the manufacturer as its list shows it (exact 
              --year YYYY           year of manufacture
              --axle front|rear     axle (default: none)
 original:    --original NUMBER  the maker's original number (compared untrimmed, ignoring case)
+number:      --number TEXT      any number: a Kavrin code, an original number or a competitor's
+                                number, compared on its letters and digits only; the grid lists
+                                the applications of every part it matches
 dimensions:  --piece disc|drum  (default disc)  --hub with|without  --track solid|ventilated
              --th --thmin --diam --diammax --a --b --c1 --c2 --d --e VALUE
                                 the measure boxes, in millimetres (--e: number of holes), written
@@ -58,19 +61,6 @@ int usageError(const QString& message) {
     return fail(BadUsage, message + QStringLiteral(" (kavrin-catalog search --help)"));
 }
 
-struct MeasureOption {
-    const char* option;
-    search::MeasureBox box;
-    const char* caption;
-};
-constexpr MeasureOption kMeasureOptions[] = {
-    {"--th", search::MeasureBox::TH, "TH"},    {"--thmin", search::MeasureBox::THMin, "TH Min"},
-    {"--diam", search::MeasureBox::Diam, "Ø"}, {"--diammax", search::MeasureBox::DiamMax, "Ø Max."},
-    {"--a", search::MeasureBox::A, "A"},       {"--b", search::MeasureBox::B, "B"},
-    {"--c1", search::MeasureBox::C1, "C"},     {"--c2", search::MeasureBox::C2, "second C"},
-    {"--d", search::MeasureBox::D, "D"},       {"--e", search::MeasureBox::E, "E"},
-};
-
 // The options each kind reads; others are refused so that a mistyped search does not silently
 // run without its inputs.
 const std::map<QString, QStringList>& kindOptions() {
@@ -81,6 +71,7 @@ const std::map<QString, QStringList>& kindOptions() {
         result[QStringLiteral("vehicle")] = {QStringLiteral("--manufacturer"), QStringLiteral("--vehicle"),
                                              QStringLiteral("--year"), QStringLiteral("--axle")};
         result[QStringLiteral("original")] = {QStringLiteral("--original")};
+        result[QStringLiteral("number")] = {QStringLiteral("--number")};
         QStringList dimensions{QStringLiteral("--piece"), QStringLiteral("--hub"), QStringLiteral("--track")};
         for (const MeasureOption& m : kMeasureOptions)
             dimensions << QLatin1String(m.option);
@@ -99,17 +90,6 @@ bool isValueOption(const QString& option) {
             return true;
     }
     return false;
-}
-
-// A choice among words, or its list position as a number.
-std::optional<int> parseChoice(const QString& value,
-                               std::initializer_list<std::pair<const char*, int>> words) {
-    for (const auto& [word, position] : words) {
-        if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0 ||
-            value == QString::number(position))
-            return position;
-    }
-    return std::nullopt;
 }
 
 void writeOut(const QString& text, std::string& out) {
@@ -141,7 +121,7 @@ int runSearchOptions(const QStringList& arguments, const SearchDone& done) {
     const auto kindEntry = kindOptions().find(kindName);
     if (kindEntry == kindOptions().end())
         return usageError(
-            QStringLiteral("the kind must be clear, code, vehicle, original or dimensions, not '%1'")
+            QStringLiteral("the kind must be clear, code, vehicle, original, dimensions or number, not '%1'")
                 .arg(kindName));
     for (const auto& [option, value] : values) {
         if (option != QLatin1String("--kind") && option != QLatin1String("--markets") &&
@@ -168,6 +148,11 @@ int runSearchOptions(const QStringList& arguments, const SearchDone& done) {
     } else if (kindName == QLatin1String("original")) {
         kind = search::SearchKind::OriginalNumber;
         inputs.originalNumber.number = get("--original");
+    } else if (kindName == QLatin1String("number")) {
+        kind = search::SearchKind::Number;
+        if (!has("--number"))
+            return usageError(QStringLiteral("the number search needs --number"));
+        inputs.number.number = get("--number");
     } else if (kindName == QLatin1String("vehicle")) {
         kind = search::SearchKind::Vehicle;
         if (!has("--manufacturer"))

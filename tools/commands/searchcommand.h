@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace kavrin::data {
 struct CatalogueTables;
@@ -13,6 +16,31 @@ struct CatalogueTables;
 // The search of kavrin-catalog search, for subcommands that run a search and go on with its
 // results (kavrin-catalog report results).
 namespace kavrin::tool {
+
+// The measure boxes of the dimension panel as options (kavrin-catalog search and nearest).
+struct MeasureOption {
+    const char* option;
+    search::MeasureBox box;
+    const char* caption;
+};
+inline constexpr MeasureOption kMeasureOptions[] = {
+    {"--th", search::MeasureBox::TH, "TH"},    {"--thmin", search::MeasureBox::THMin, "TH Min"},
+    {"--diam", search::MeasureBox::Diam, "Ø"}, {"--diammax", search::MeasureBox::DiamMax, "Ø Max."},
+    {"--a", search::MeasureBox::A, "A"},       {"--b", search::MeasureBox::B, "B"},
+    {"--c1", search::MeasureBox::C1, "C"},     {"--c2", search::MeasureBox::C2, "second C"},
+    {"--d", search::MeasureBox::D, "D"},       {"--e", search::MeasureBox::E, "E"},
+};
+
+// A choice among words, or its list position as a number.
+inline std::optional<int> parseChoice(const QString& value,
+                                      std::initializer_list<std::pair<const char*, int>> words) {
+    for (const auto& [word, position] : words) {
+        if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0 ||
+            value == QString::number(position))
+            return position;
+    }
+    return std::nullopt;
+}
 
 // The search as it ran: the loaded tables, the screen's logic after the search, the kind and
 // inputs, the language number and the catalogue folder.

@@ -160,19 +160,42 @@ bool developed(int status) {
     return status == 1 || status == 6;
 }
 
-// Competitors named by the equivalences; the competitors table itself ships empty. A pattern
-// writes digits for '#'.
+// Competitors named by the equivalences, with invented names of no real company or brand. A
+// pattern writes digits for '#'. A few may not be named (DispVisExterna false); 8 and 75 are named
+// in the table, but the data form's fixed filter hides them.
 struct Competitor {
     int code;
     std::string_view pattern;
+    std::string_view name;
+    bool visible;
 };
 constexpr std::array<Competitor, 26> kCompetitors{{
-    {1, "DF####"},       {2, "09.####.##"}, {3, "0 986 4## ###"}, {5, "RD-#####"}, {8, "#####"},
-    {11, "HF ####"},     {12, "DDF####"},   {14, "######"},       {17, "TF####"},  {21, "24.01##-####.1"},
-    {23, "600.####.20"}, {26, "BG####"},    {30, "08.####.1#"},   {31, "DI-####"}, {34, "MDC####"},
-    {38, "F ####"},      {41, "562####J"},  {45, "####.10"},      {47, "KD####"},  {52, "TB-#####"},
-    {56, "D####"},       {60, "PF ####"},   {63, "####C"},        {68, "NF-####"}, {71, "RS####"},
-    {75, "FR ####"},
+    {1, "DF####", "Aldravex", true},
+    {2, "09.####.##", "Brunmoor Bremsen", true},
+    {3, "0 986 4## ###", "Corvanta", true},
+    {5, "RD-#####", "Dellquist Parts", false},
+    {8, "#####", "Eskarovo", true},
+    {11, "HF ####", "Fennolt Freios", true},
+    {12, "DDF####", "Galtrane", true},
+    {14, "######", "Hovmarsk", true},
+    {17, "TF####", "Istravel Discos", true},
+    {21, "24.01##-####.1", "Kestrovar", true},
+    {23, "600.####.20", "Lumbrecht Teile", true},
+    {26, "BG####", "Morvanti Freni", true},
+    {30, "08.####.1#", "Nortaxa", false},
+    {31, "DI-####", "Ostrellon", true},
+    {34, "MDC####", "Pravenko", true},
+    {38, "F ####", "Quillmar Frenos", true},
+    {41, "562####J", "Rastevo", true},
+    {45, "####.10", "Solvarra", true},
+    {47, "KD####", "Trevaxis", true},
+    {52, "TB-#####", "Ulmbrandt", true},
+    {56, "D####", "Velkoria", true},
+    {60, "PF ####", "Wendrocci", true},
+    {63, "####C", "Xandrell", false},
+    {68, "NF-####", "Yarrowbeck", true},
+    {71, "RS####", "Zelvastro", true},
+    {75, "FR ####", "Ombravik", true},
 }};
 
 // Application remarks, as the maker's staff wrote them; the second list only for utility
@@ -1621,8 +1644,12 @@ private:
             }
             finish(w);
         }
-        {
+        { // competitors: those the equivalences name
             CsvWriter w(tables::competitors);
+            for (int c = 0; c < m_profile.competitors; ++c) {
+                const Competitor& competitor = kCompetitors[std::size_t(c)];
+                w.integer(competitor.code).text(competitor.name).boolean(competitor.visible).endRow();
+            }
             finish(w);
         }
         { // competitor equivalences
