@@ -1,10 +1,12 @@
 #include "displaypainter.h"
 
+#include "pageprogress.h"
 #include "textmeasure.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -125,6 +127,25 @@ void PagePainter::paint(QPainter& painter, int pageIndex) {
         }
     }
     painter.restore();
+}
+
+bool PaintPages(PagePainter& pages, QPainter& painter, QPagedPaintDevice& device, double scale, int first,
+                int last, PageProgress* progress) {
+    if (progress)
+        progress->begin(last - first + 1);
+    for (int p = first; p <= last; ++p) {
+        if (progress && progress->cancelled())
+            return false;
+        if (p > first)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        pages.paint(painter, p);
+        painter.restore();
+        if (progress && !progress->step())
+            return false;
+    }
+    return true;
 }
 
 } // namespace kavrin::reports

@@ -8,11 +8,13 @@
 #include <memory>
 
 class QPainter;
+class QPagedPaintDevice;
 class QSvgRenderer;
 
 namespace kavrin::reports {
 
 class TextMeasure;
+class PageProgress;
 
 // The most pixels one picture may take as an image (32 MB in 32-bit colour), whatever the
 // picture or its place ask for.
@@ -52,5 +54,12 @@ private:
     std::vector<int> m_uses;                            // per picture: how many items show it
     QHash<QString, std::shared_ptr<QImage>> m_rendered; // picture and size
 };
+
+// Paints pages first to last (0-based, inclusive) on a paged device whose painter is active,
+// scaled from page pixels by `scale`, one new device page between them. Steps the progress once
+// per page painted (total: the pages asked for); false when it was cancelled, after the page
+// under way.
+bool PaintPages(PagePainter& pages, QPainter& painter, QPagedPaintDevice& device, double scale, int first,
+                int last, PageProgress* progress = nullptr);
 
 } // namespace kavrin::reports

@@ -1,6 +1,7 @@
 #include "pdfexport.h"
 
 #include "displaypainter.h"
+#include "pageprogress.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -17,7 +18,8 @@ constexpr int kPdfResolution = 1200;
 constexpr double kRepeatedPictureDpi = 300;
 } // namespace
 
-QString writePdf(const DisplayList& list, QIODevice* device, int firstPage, int lastPage) {
+QString writePdf(const DisplayList& list, QIODevice* device, int firstPage, int lastPage,
+                 PageProgress* progress) {
     if (list.pageCount() == 0)
         return QStringLiteral("the report has no pages");
     if (lastPage <= 0 || lastPage > list.pageCount())
@@ -38,25 +40,23 @@ QString writePdf(const DisplayList& list, QIODevice* device, int firstPage, int 
         return QStringLiteral("cannot start the PDF file");
     PagePainter pages(list);
     pages.setRepeatedPicturesAsImages(kRepeatedPictureDpi);
-    const double scale = kPdfResolution / 96.0;
-    for (int p = firstPage - 1; p < lastPage; ++p) {
-        if (p > firstPage - 1)
-            writer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        pages.paint(painter, p);
-        painter.restore();
-    }
-    if (!painter.end())
+    const bool complete =
+        PaintPages(pages, painter, writer, kPdfResolution / 96.0, firstPage - 1, lastPage - 1, progress);
+    const bool ended = painter.end();
+    if (!complete)
+        return QStringLiteral("the PDF file was cancelled");
+    if (!ended)
         return QStringLiteral("cannot finish the PDF file");
     return {};
 }
 
-QString writePdf(const DisplayList& list, const QString& path, int firstPage, int lastPage) {
+QString writePdf(const DisplayList& list, const QString& path, int firstPage, int lastPage,
+                 PageProgress* progress) {
+    // Uncommitted, the temporary file beside the target goes away and the target stays as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
-    const QString error = writePdf(list, &file, firstPage, lastPage);
+    const QString error = writePdf(list, &file, firstPage, lastPage, progress);
     if (!error.isEmpty())
         return error;
     if (!file.commit())

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "pageprogress.h"
 #include "textmeasure.h"
 
 #include <algorithm>
@@ -384,7 +385,18 @@ struct Report::Layout {
         newPage();
         std::vector<QString> keys(groups.size());
         bool firstRow = true;
+        if (report.m_progress)
+            report.m_progress->begin(report.m_rowCount);
+        int reportedPage = page;
         for (int row = 0; row < report.m_rowCount; ++row) {
+            if (report.m_progress && page != reportedPage) {
+                reportedPage = page;
+                if (!report.m_progress->stepTo(row)) {
+                    list = DisplayList();
+                    report.m_pageCount = 0;
+                    return;
+                }
+            }
             if (report.m_moveTo)
                 report.m_moveTo(row);
             // The outermost group whose key changed prints, and every group inside it.
@@ -428,11 +440,18 @@ struct Report::Layout {
         for (DisplayPage& p : list.pages())
             p.items.shrink_to_fit();
         report.m_pageCount = list.pageCount();
+        if (report.m_progress)
+            report.m_progress->stepTo(report.m_rowCount);
     }
 };
 
-DisplayList Report::prepare() {
+DisplayList Report::prepare(PageProgress* progress) {
     ensureReportFonts();
+    m_progress = progress;
+    struct Forget {
+        Report& r;
+        ~Forget() { r.m_progress = nullptr; }
+    } forget{*this};
     Layout layout(*this, *m_measure);
     layout.list.pageSize = QSizeF(page.widthPx, page.heightPx);
     layout.list.title = title;

@@ -21,6 +21,7 @@
 namespace kavrin::reports {
 
 class TextMeasure;
+class PageProgress;
 
 struct PageSettings {
     double widthPx = 794; // A4 portrait at 96 pixels per inch
@@ -110,8 +111,10 @@ public:
     // header see the first row; a later column header sees the row whose line opens its column.
     void setRows(int count, std::function<void(int row)> moveTo);
 
-    // Lays out every page. Calls the before-print handlers and reads the rows.
-    DisplayList prepare();
+    // Lays out every page. Calls the before-print handlers and reads the rows. With a progress,
+    // steps through the rows (total: the row count) at every new page; when it is cancelled the
+    // pass stops and gives a list without pages.
+    DisplayList prepare(PageProgress* progress = nullptr);
     int pageCount() const { return m_pageCount; }
 
     // Evaluates the page expressions again on a prepared list, after the caller changed them (the
@@ -135,6 +138,7 @@ private:
     std::vector<PictureData> m_pictures;
     int m_rowCount = 0;
     std::function<void(int)> m_moveTo;
+    PageProgress* m_progress = nullptr;
     int m_pageCount = 0;
     std::unique_ptr<TextMeasure> m_measure;
     std::vector<ExpressionItem> m_expressionItems;

@@ -9,7 +9,13 @@ QString totalExpression(int pageCount) {
 }
 
 DisplayList PrepareReport(Report& report, const QString& expressionName) {
-    DisplayList list = report.prepare();
+    return PrepareReport(report, nullptr, expressionName);
+}
+
+DisplayList PrepareReport(Report& report, PageProgress* progress, const QString& expressionName) {
+    DisplayList list = report.prepare(progress);
+    if (list.pageCount() == 0)
+        return list;
     if (Element* expression = report.element(expressionName)) {
         expression->text = totalExpression(report.pageCount());
         report.refreshExpressions(list);

@@ -6,6 +6,7 @@
 #include "kavrin/data/cataloguetables.h"
 #include "kavrin/i18n/texts.h"
 #include "kavrin/reports/gui/fmselaplica.h"
+#include "kavrin/reports/gui/listreportsgui.h"
 #include "kavrin/reports/gui/resultsprintgui.h"
 #include "kavrin/reports/measuresselection.h"
 #include "kavrin/search/gui/fmmenu.h"
@@ -132,6 +133,8 @@ private slots:
             .createLanguageScreen = {},
             .openReportSelection = [this](int mode) { OpenReportSelection(*m_context, m_menu.get(), mode); },
             .printResults = [this] { PrintSearchResults(*m_menu, *m_context); },
+            .showProductRange = [this] { ShowProductRange(*m_context); },
+            .showCrossReference = [this] { ShowCrossReference(*m_context); },
             .openTechnicalSheet = {}});
         m_menu->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
@@ -350,6 +353,46 @@ private slots:
         QCOMPARE(seenMode, mode);
         QCOMPARE(page, mode == 1 ? u"tspnlFundo1"_s : u"tspnlFundo3"_s);
         QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The View menu's product range (of the checked markets) and cross-reference report: shown in
+    // the preview with all pages for the print, held by the report-idle flag; an empty range
+    // shows the nothing-found message.
+    void listReportsFromTheViewMenu_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("title");
+        QTest::newRow("range") << u"actProductRange"_s << 63;
+        QTest::newRow("cross reference") << u"actCrossReference"_s << 61;
+    }
+    void listReportsFromTheViewMenu() {
+        QFETCH(QString, action);
+        QFETCH(int, title);
+        auto* item = m_menu->findChild<QAction*>(action);
+        QVERIFY(item);
+        QCOMPARE(item->text(), i18n::GetTranslatedText(title, 2));
+        item->trigger();
+        QCOMPARE(m_preview.count, 1);
+        QVERIFY(m_preview.texts.contains(i18n::GetTranslatedText(title, 2)));
+        QVERIFY(m_preview.texts.contains(u"1/%1"_s.arg(m_preview.pages)));
+        QVERIFY(m_preview.settings.printer.allPages);
+        QVERIFY(!m_preview.idleWhilePreparing);
+        QVERIFY(m_idle);
+        QVERIFY(!QApplication::overrideCursor());
+
+        m_idle = false;
+        item->trigger();
+        QCOMPARE(m_preview.count, 1);
+        m_idle = true;
+    }
+    void emptyRange() {
+        m_clauseOverride = u" (CodMercado = 99)"_s;
+        m_menu->findChild<QAction*>(u"actProductRange"_s)->trigger();
+        QCOMPARE(m_preview.count, 0);
+        QCOMPARE(m_messages.messages.size(), std::size_t(1));
+        QCOMPARE(int(m_messages.messages[0].icon), int(UserMessages::Icon::Warning));
+        QCOMPARE(m_messages.messages[0].text, u"Nenhum registro foi encontrado!"_s);
+        QVERIFY(m_idle);
         QVERIFY(!QApplication::overrideCursor());
     }
 

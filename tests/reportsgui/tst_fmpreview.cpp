@@ -15,9 +15,12 @@
 #include "tests/reports/reporttest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -78,6 +81,10 @@ void click(TFmPreview& preview, const char* button) {
     QToolButton* b = preview.findChild<QToolButton*>(QLatin1String(button));
     QVERIFY2(b, button);
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QPushButton* cancelButton(QProgressDialog& dialog) {
+    return dialog.findChild<QPushButton*>();
 }
 
 } // namespace
@@ -348,6 +355,61 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0].contains(u"damaged.qrp"_s));
         QCOMPARE(second.pageCount(), 5);
+    }
+
+    // Cancel in the progress dialog of a PDF save: the earlier file stays as it was, no temporary
+    // file is left, no error is shown; the event loop ran between pages.
+    void cancellingAPdfSaveKeepsTheEarlierFile() {
+        QTemporaryDir dir;
+        auto preview = makePreview();
+        const QString path = dir.filePath(u"catalogue.pdf"_s);
+        kavrin::testsupport::writeFile(path, "the earlier catalogue");
+        preview->chooseFile = [&path](bool, QString* filter) {
+            *filter = u"PDF files (*.pdf)"_s;
+            return path;
+        };
+        QStringList errors;
+        preview->showError = [&errors](const QString& e) { errors << e; };
+        int pagesDoneAtCancel = -1;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* dialog = preview->findChild<QProgressDialog*>();
+            if (dialog && dialog->value() >= 2) {
+                pagesDoneAtCancel = dialog->value();
+                QCOMPARE(dialog->maximum(), 5);
+                cancelButton(*dialog)->click();
+                poll.stop();
+            }
+        });
+        poll.start(0);
+        click(*preview, "tbSave");
+        QCOMPARE(pagesDoneAtCancel, 2);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(kavrin::testsupport::readAll(path), QByteArray("the earlier catalogue"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"catalogue.pdf"_s});
+        QVERIFY(!preview->findChild<QProgressDialog*>());
+    }
+
+    // Cancel while the report run prepares: no preview.
+    void cancellingThePrepareShowsNoPreview() {
+        auto form = makeForm();
+        bool cancelled = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QProgressDialog*>(w)) {
+                    cancelButton(*dialog)->click();
+                    cancelled = true;
+                    poll.stop();
+                }
+            }
+        });
+        poll.start(0);
+        bool shown = false;
+        RunReport(form->qrRelAplica, {cataloguePreviewOptions(), cataloguePrinterSettings()},
+                  [&shown](const DisplayList&, const PreviewSettings&) { shown = true; });
+        QVERIFY(cancelled);
+        QVERIFY(!shown);
     }
 
     void formWalkPutsTextsOnReportLabels() {

@@ -230,6 +230,8 @@ std::unique_ptr<TFmMenu> TestFmMenu::makeScreen(int marketNumber) {
             },
         .openReportSelection = [this](int mode) { m_reports.append(mode); },
         .printResults = [this] { ++m_prints; },
+        .showProductRange = [this] { m_reports.append(63); },
+        .showCrossReference = [this] { m_reports.append(61); },
         .openTechnicalSheet = [this](const QString& code) { m_sheets.append(code); }};
     return std::make_unique<TFmMenu>(std::move(context));
 }
@@ -365,6 +367,9 @@ void TestFmMenu::textsFollowTheTags() {
     QCOMPARE(widget<QMenu>("CustomItem3")->title(), text(124));
     QCOMPARE(widget<QAction>("CustomItem7")->text(), text(74));
     QCOMPARE(widget<QAction>("CustomItem8")->text(), text(128));
+    QCOMPARE(widget<QAction>("actProductRange")->text(), text(63));
+    QCOMPARE(widget<QAction>("actCrossReference")->text(), text(61));
+    QCOMPARE(widget<QMenu>("CustomItem6")->actions().size(), 4);
     QCOMPARE(widget<QAction>("CustomItem1")->text(), text(4));
     QCOMPARE(widget<QAction>("CustomItem5")->text(), text(100));
     QCOMPARE(widget<QAction>("CustomItem4")->text(), text(125));
@@ -1257,7 +1262,9 @@ void TestFmMenu::languageCommandHidesTheScreen() {
 void TestFmMenu::reportCommandsWaitForTheirScreens() {
     widget<QAction>("CustomItem7")->trigger();
     widget<QAction>("CustomItem8")->trigger();
-    QCOMPARE(m_reports, QList<int>({1, 3}));
+    widget<QAction>("actProductRange")->trigger();
+    widget<QAction>("actCrossReference")->trigger();
+    QCOMPARE(m_reports, QList<int>({1, 3, 63, 61}));
     QVERIFY(!QApplication::overrideCursor());
     click("lblVisualizarImpressao");
     click("Image2");

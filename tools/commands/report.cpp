@@ -25,7 +25,7 @@ namespace search = kavrin::search;
 const char kUsage[] =
     "report catalogue CATALOGUE_DIR --pdf OUT.pdf [--qrp OUT.qrp] [--markets all|none|P,P,...] "
     "[--language N] [--manufacturer NAME [--vehicle NAME [--model NAME]]] | report measures ... | report "
-    "results ...";
+    "results ... | report range ... | report crossref ...";
 
 const char kHelp[] = R"(usage: kavrin-catalog report catalogue CATALOGUE_DIR --pdf OUT.pdf [options]
 
@@ -145,6 +145,10 @@ int runReport(const QStringList& arguments) {
         return runMeasuresReport(arguments.mid(1));
     if (name == QLatin1String("results"))
         return runResultsReport(arguments.mid(1));
+    if (name == QLatin1String("range"))
+        return runRangeReport(arguments.mid(1));
+    if (name == QLatin1String("crossref"))
+        return runCrossReferenceReport(arguments.mid(1));
     return usage(QStringLiteral("unknown report '%1'").arg(name));
 }
 

@@ -5,13 +5,16 @@
 
 #include "kavrin/data/cataloguetables.h"
 #include "kavrin/i18n/texts.h"
+#include "kavrin/reports/crossrefreport.h"
 #include "kavrin/reports/measuresselection.h"
 #include "kavrin/reports/pdfexport.h"
+#include "kavrin/reports/productrange.h"
 #include "kavrin/reports/qrpformat.h"
 #include "kavrin/reports/relaplica.h"
 #include "kavrin/reports/relmedsep.h"
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/reports/resultsprint.h"
+#include "kavrin/search/crossref.h"
 #include "kavrin/search/searchlogic.h"
 #include "tools/command.h"
 #include "tools/commands/searchcommand.h"
@@ -38,6 +41,19 @@ part included.
 
 Both print the filter text (filter<TAB>...) and the page count (pages<TAB>N); an empty selection
 exits 1 with the message the screens show.
+
+usage: kavrin-catalog report range CATALOGUE_DIR --pdf OUT.pdf [--qrp OUT.qrp]
+           [--markets all|none|P,P,...] [--language N]
+
+The product range by Kavrin code: every developed part of the checked markets in code order, with
+its kind, hub, main measures and the vehicle makers it fits.
+
+usage: kavrin-catalog report crossref CATALOGUE_DIR --pdf OUT.pdf [--qrp OUT.qrp] [--language N]
+
+The cross-reference report: each developed part with its original numbers by vehicle maker and
+its competitors' numbers, then each competitor that may be named with its numbers and their codes.
+
+Both print the page count (pages<TAB>N); an empty range exits 1 with the message the screens show.
 )";
 
 namespace {
@@ -238,6 +254,81 @@ int runResultsReport(const QStringList& arguments) {
             return fail(BadData, i18n::GetTranslatedText(44, run.languageNumber));
         return writeReport(reports::PrepareReport(form->qrRelAplica), pdf, qrp);
     });
+}
+
+namespace {
+
+// The options of range and crossref: the folder, --pdf (required), --qrp, --language and, when
+// asked, --markets. False after a usage failure; its status is in status.
+bool parseRangeLikeArguments(const QStringList& arguments, bool withMarkets, Options& values, QString& folder,
+                             int& language, QList<int>& markets, int& status) {
+    QStringList names{QStringLiteral("--pdf"), QStringLiteral("--qrp"), QStringLiteral("--language")};
+    if (withMarkets)
+        names << QStringLiteral("--markets");
+    QString error;
+    if (!report::parseFolderArguments(arguments, names, values, folder, error) ||
+        !report::parseLanguageAndMarkets(values, language, markets, error)) {
+        status = usage(error);
+        return false;
+    }
+    if (!values.count(QStringLiteral("--pdf")) || values[QStringLiteral("--pdf")].isEmpty()) {
+        status = usage(QStringLiteral("--pdf is missing"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runRangeReport(const QStringList& arguments) {
+    Options values;
+    QString folder;
+    int language = 2, status = Success;
+    QList<int> markets;
+    if (!parseRangeLikeArguments(arguments, true, values, folder, language, markets, status))
+        return status;
+    useLocaleDecimalSeparator();
+    try {
+        data::CatalogueTables tables;
+        data::LoadTables(tables, toPath(folder));
+        search::SearchLogic logic(tables, language);
+        checkMarkets(logic, markets);
+        reports::ProductRangeReport form(language);
+        form.setEntries(reports::ProductRangeEntries(tables.cdsRelMedida_RelMedSep.sharedData(),
+                                                     tables.cdsStringGrid.sharedData(), logic.MarketClause(),
+                                                     language));
+        if (form.entries().empty())
+            return fail(BadData, i18n::GetTranslatedText(44, language));
+        return writeReport(reports::PrepareReport(form.report), values[QStringLiteral("--pdf")],
+                           values[QStringLiteral("--qrp")]);
+    } catch (const std::exception& e) {
+        return fail(BadData, QString::fromUtf8(e.what()));
+    }
+}
+
+int runCrossReferenceReport(const QStringList& arguments) {
+    Options values;
+    QString folder;
+    int language = 2, status = Success;
+    QList<int> markets;
+    if (!parseRangeLikeArguments(arguments, false, values, folder, language, markets, status))
+        return status;
+    useLocaleDecimalSeparator();
+    try {
+        data::CatalogueTables tables;
+        data::LoadTables(tables, toPath(folder));
+        const std::shared_ptr<const search::CrossReference> crossReference =
+            search::SharedCrossReference(tables);
+        reports::CrossReferenceReport form(language);
+        form.setLines(reports::CrossReferenceLines(
+            *crossReference, reports::DevelopedParts(tables.cdsPesqCodKavrin.sharedData()), language));
+        if (form.lines().empty())
+            return fail(BadData, i18n::GetTranslatedText(44, language));
+        return writeReport(reports::PrepareReport(form.report), values[QStringLiteral("--pdf")],
+                           values[QStringLiteral("--qrp")]);
+    } catch (const std::exception& e) {
+        return fail(BadData, QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace kavrin::tool

@@ -20,6 +20,12 @@ int runMeasuresReport(const QStringList& arguments);
 // kavrin-catalog search.
 int runResultsReport(const QStringList& arguments);
 
+// report range CATALOGUE_DIR --pdf OUT.pdf [--qrp OUT.qrp] [--markets LIST] [--language N]
+int runRangeReport(const QStringList& arguments);
+
+// report crossref CATALOGUE_DIR --pdf OUT.pdf [--qrp OUT.qrp] [--language N]
+int runCrossReferenceReport(const QStringList& arguments);
+
 extern const char kReportKindsHelp[];
 
 // What the kinds of kavrin-catalog report share.

@@ -4,6 +4,7 @@
 #include "kavrin/reports/pdfexport.h"
 #include "kavrin/reports/qrpformat.h"
 #include "pageview.h"
+#include "progressdialog.h"
 #include "ui_fmpreview.h"
 
 #include <QFileDialog>
@@ -229,14 +230,12 @@ void TFmPreview::print() {
         return;
     }
     PagePainter pages(m_list);
-    const double scale = m_printer->resolution() / 96.0;
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
-            m_printer->newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        pages.paint(painter, page - 1);
-        painter.restore();
+    ProgressDialog progress(this, QStringLiteral("Printing page %1 of %2"));
+    if (!PaintPages(pages, painter, *m_printer, m_printer->resolution() / 96.0, from - 1, to - 1,
+                    &progress.progress())) {
+        // Nothing reaches the printer of a cancelled print.
+        m_printer->abort();
+        return;
     }
     painter.end();
 }
@@ -252,7 +251,15 @@ void TFmPreview::saveReport() {
     const QString extension = pdf ? QStringLiteral(".pdf") : QStringLiteral(".qrp");
     if (!path.endsWith(extension, Qt::CaseInsensitive))
         path += extension;
-    const QString error = pdf ? writePdf(m_list, path) : saveQrpFile(m_list, path);
+    QString error;
+    if (pdf) {
+        ProgressDialog progress(this, QStringLiteral("Saving page %1 of %2"));
+        error = writePdf(m_list, path, 1, 0, &progress.progress());
+        if (progress.progress().cancelled())
+            return;
+    } else {
+        error = saveQrpFile(m_list, path);
+    }
     if (!error.isEmpty())
         showError(error);
 }

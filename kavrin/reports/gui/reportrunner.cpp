@@ -2,11 +2,20 @@
 
 #include "kavrin/reports/report.h"
 #include "kavrin/reports/reportrun.h"
+#include "progressdialog.h"
+
+#include <QApplication>
 
 namespace kavrin::reports {
 
 void RunReport(Report& report, const PreviewSettings& settings, const ShowPreview& show) {
-    const DisplayList pages = PrepareReport(report);
+    DisplayList pages;
+    {
+        ProgressDialog progress(QApplication::activeWindow(), QStringLiteral("Preparing the report..."));
+        pages = PrepareReport(report, &progress.progress());
+        if (progress.progress().cancelled())
+            return;
+    }
     if (show)
         show(pages, settings);
     else

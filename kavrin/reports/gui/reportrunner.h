@@ -13,7 +13,8 @@ using ShowPreview = std::function<void(const DisplayList& pages, const PreviewSe
 
 // The report run of every report: prepare the report (the total N), set the footer to
 // "PAGENUMBER + '/N'" and show the prepared pages with `show`, or with the preview window when
-// it is empty. The caller discards the report form afterwards, also when this throws.
+// it is empty. Preparing shows its progress; when the user cancels it, nothing is shown. The caller discards
+// the report form afterwards, also when this throws.
 void RunReport(Report& report, const PreviewSettings& settings, const ShowPreview& show = {});
 
 // The report preview window, modal, with the options and the printer settings of `settings`.

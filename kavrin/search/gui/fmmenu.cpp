@@ -31,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QSvgRenderer>
 #include <QValidator>
+#include <tuple>
 
 namespace kavrin::search {
 
@@ -381,6 +382,17 @@ void TFmMenu::connectHandlers() {
     connect(ui->CustomItem1, &QAction::triggered, this, guarded(&TFmMenu::CustomItem1Click));
     connect(ui->CustomItem5, &QAction::triggered, this, guarded(&TFmMenu::CustomItem5Click));
     connect(ui->CustomItem4, &QAction::triggered, this, guarded(&TFmMenu::CustomItem4Click));
+    // The two list reports follow the report selections in the View menu; their tags give them
+    // their titles.
+    for (const auto& [name, tag, handler] :
+         {std::tuple{"actProductRange", 63, &TFmMenu::ProductRangeClick},
+          std::tuple{"actCrossReference", 61, &TFmMenu::CrossReferenceClick}}) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setProperty("tag", tag);
+        ui->CustomItem6->addAction(action);
+        connect(action, &QAction::triggered, this, guarded(handler));
+    }
 
     // The lists' change handlers run on the user's choice only, not when the program sets one.
     connect(ui->cbMontadora, &QComboBox::activated, this, guarded(&TFmMenu::cbMontadoraChange));
@@ -777,6 +789,16 @@ void TFmMenu::CustomItem7Click() {
 void TFmMenu::CustomItem8Click() {
     if (m_context.openReportSelection)
         m_context.openReportSelection(3);
+}
+
+void TFmMenu::ProductRangeClick() {
+    if (m_context.showProductRange)
+        m_context.showProductRange();
+}
+
+void TFmMenu::CrossReferenceClick() {
+    if (m_context.showCrossReference)
+        m_context.showCrossReference();
 }
 
 void TFmMenu::CustomItem1Click() {

@@ -58,6 +58,9 @@ struct SearchScreenContext {
     // nothing (yet).
     std::function<void(int mode)> openReportSelection; // 1 application catalogue, 3 measures
     std::function<void()> printResults;                // the print label and its icon
+    // View menu: the range by Kavrin code and the cross-reference report (may be left out).
+    std::function<void()> showProductRange = {};
+    std::function<void()> showCrossReference = {};
     // The double click and Enter on the grid: the line's product code, empty for a line without
     // a part (a heading with another heading under it).
     std::function<void(const QString& productCode)> openTechnicalSheet;
@@ -133,6 +136,8 @@ public:
     // Menu commands.
     void CustomItem7Click(); // application catalogue report selection
     void CustomItem8Click(); // measures report selection
+    void ProductRangeClick();
+    void CrossReferenceClick();
     void CustomItem1Click(); // language and market choice
     void CustomItem5Click(); // start the updater
     void CustomItem4Click(); // e-mail to the maker's support

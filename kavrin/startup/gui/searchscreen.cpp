@@ -4,6 +4,7 @@
 #include "common/platform.h"
 #include "fmmain.h"
 #include "kavrin/reports/gui/fmselaplica.h"
+#include "kavrin/reports/gui/listreportsgui.h"
 #include "kavrin/reports/gui/resultsprintgui.h"
 #include "kavrin/search/crossref.h"
 #include "kavrin/search/gui/fmmenu.h"
@@ -51,6 +52,8 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
                 if (*screen)
                     reports::PrintSearchResults(**screen, *reports);
             },
+        .showProductRange = [reports] { reports::ShowProductRange(*reports); },
+        .showCrossReference = [reports] { reports::ShowCrossReference(*reports); },
         .openTechnicalSheet = [sheets](const QString& productCode) { sheets->Open(productCode); }};
     auto menu = std::make_unique<search::TFmMenu>(std::move(context));
     *screen = menu.get();
