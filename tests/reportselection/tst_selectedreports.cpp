@@ -45,7 +45,7 @@ QStringList pdfPages(const QString& pdf) {
 
 } // namespace
 
-class TestReports13Golden : public QObject {
+class TestSelectedReports : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { data::setDecimalSeparator('.'); }
@@ -246,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReports13Golden)
-#include "tst_reports13golden.moc"
+QTEST_MAIN(TestSelectedReports)
+#include "tst_selectedreports.moc"

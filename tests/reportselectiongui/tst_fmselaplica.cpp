@@ -55,7 +55,7 @@ struct Preview {
 
 } // namespace
 
-class TestReports13Gui : public QObject {
+class TestFmSelAplica : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -464,5 +464,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReports13Gui)
-#include "tst_reports13gui.moc"
+QTEST_MAIN(TestFmSelAplica)
+#include "tst_fmselaplica.moc"
