@@ -238,7 +238,7 @@ private slots:
         QTest::addColumn<quint32>("side"); // 0: the picture as it is, 2 x 2
         QTest::addColumn<bool>("decoded");
         QTest::newRow("small picture") << 0u << true;
-        QTest::newRow("7000 pixels a side (196 MB)") << 7000u << false;
+        QTest::newRow("5000 pixels a side (100 MB)") << 5000u << false;
         QTest::newRow("a million pixels a side") << 1000000u << false;
     }
     void oversizedPngPictureDrawsNothing() {

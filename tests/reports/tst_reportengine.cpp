@@ -2,10 +2,12 @@
 // a 200-pixel page without margins, a 30-pixel title, a 20-pixel column header, a 10-pixel
 // footer and 10-pixel lines (14 lines on page 1, 17 on the others).
 #include "kavrin/reports/displaydump.h"
+#include "kavrin/reports/pdfexport.h"
 #include "kavrin/reports/report.h"
 #include "kavrin/reports/reportrun.h"
 #include "kavrin/reports/textmeasure.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using namespace kavrin::reports;
@@ -365,6 +367,23 @@ private slots:
         QCOMPARE(list.page(0).items.size(), std::size_t(1));
         // From 2 above the first line to the foot of the last.
         QCOMPARE(list.page(0).items[0].height, float(2 + 5 * 13));
+    }
+
+    // The largest page a saved report may have, filled by a drawing on every page: the PDF holds
+    // it once, as an image within the pixel budget, and is written as usual.
+    void pdfOfTheLargestPageWithAPictureOnEveryPage() {
+        DisplayList list;
+        list.pageSize = QSizeF(5000, 5000);
+        const std::uint32_t drawing = list.addPicture({u"box.svg"_s, PictureFormat::Svg,
+                                                       "<svg xmlns='http://www.w3.org/2000/svg' width='10' "
+                                                       "height='10'><rect width='10' height='5'/></svg>"});
+        for (int page = 0; page < 2; ++page)
+            list.addPictureItem(list.addPage(), QRectF(0, 0, 5000, 5000), drawing);
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QCOMPARE(writePdf(list, &buffer), QString());
+        QVERIFY(pdf.startsWith("%PDF"));
     }
 };
 
