@@ -261,11 +261,11 @@ void BM_CrossrefSuggestKeystroke(benchmark::State& state) {
     std::size_t shown = 0;
     for (auto _ : state) {
         const std::vector<CrossSuggestion> suggestions = index->Suggest(prefixes[next], 20);
-        shown = suggestions.size();
+        shown += suggestions.size();
         benchmark::DoNotOptimize(suggestions.data());
         next = (next + 1) % prefixes.size();
     }
-    state.counters["suggestions"] = double(shown);
+    state.counters["suggestions"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CrossrefSuggestKeystroke)->Unit(benchmark::kMicrosecond);
 

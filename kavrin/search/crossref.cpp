@@ -361,9 +361,15 @@ std::vector<CrossMatch> CrossReference::Lookup(QStringView number) const {
 }
 
 std::vector<int> CrossReference::ProductCodes(QStringView number) const {
+    // Every entry of the number: two codes may share a display code, which Lookup lists once.
     std::vector<int> codes;
-    for (const CrossMatch& match : Lookup(number))
-        codes.push_back(match.productCode);
+    const std::string key = NormaliseNumber(number).toStdString();
+    if (key.empty())
+        return codes;
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                               [](const Entry& e, const std::string& k) { return e.key < k; });
+    for (; it != m_entries.end() && it->key == key; ++it)
+        codes.push_back(it->productCode);
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return codes;

@@ -20,8 +20,10 @@ namespace crossfixtures {
 
 namespace tables = kavrin::data::tables;
 
-// Codes: 900123 in two markets, the HP part 950123, and 900125 not in the line.
-inline constexpr std::string_view kCodes = "900123,1,0,2\n"
+// Codes: 900123 in two markets, the HP part 950123, 900125 not in the line, and 123 whose display
+// code is that of 900123.
+inline constexpr std::string_view kCodes = "123,1,0,2\n"
+                                           "900123,1,0,2\n"
                                            "900123,1,0,3\n"
                                            "950123,6,0,2\n"
                                            "900124,1,0,2\n"

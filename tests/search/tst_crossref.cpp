@@ -139,7 +139,9 @@ void TestCrossReference::lookup_data() {
     QTest::newRow("stored code") << s("900124") << QStringList{s("kavrin Kavrin BD0124")};
     QTest::newRow("HP display code") << s("hp-0123") << QStringList{s("kavrin Kavrin HP0123")};
     QTest::newRow("HP stored code") << s("950123") << QStringList{s("kavrin Kavrin HP0123")};
-    QTest::newRow("part in two markets once") << s("BD0123") << QStringList{s("kavrin Kavrin BD0123")};
+    QTest::newRow("part in two markets once, and a code of the same display code")
+        << s("BD0123") << QStringList{s("kavrin Kavrin BD0123")};
+    QTest::newRow("short stored code") << s("123") << QStringList{s("kavrin Kavrin BD0123")};
     QTest::newRow("two makers, one normalised number")
         << s("46401x") << QStringList{s("original Chevrolet BD0200"), s("original Fiat BD0123")};
     QTest::newRow("maker with an accented name")
@@ -309,6 +311,9 @@ void TestCrossReference::numberSearch_data() {
         << QStringList{s("BD0300")};
     QTest::newRow("competitions market never")
         << s("TF0003") << QList<int>{0} << s(" AND (CodKavrin = 0  OR CodKavrin = 900301) ") << QStringList{};
+    QTest::newRow("two codes of one display code")
+        << s("bd0123") << QList<int>{0}
+        << s(" AND (CodKavrin = 0  OR CodKavrin = 123 OR CodKavrin = 900123) ") << QStringList{s("BD0123")};
     QTest::newRow("no match") << s("nothing") << QList<int>{0} << s(" AND (CodKavrin = 0 ) ")
                               << QStringList{};
     QTest::newRow("hidden competitor")
