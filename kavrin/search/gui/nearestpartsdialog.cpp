@@ -23,7 +23,8 @@ NearestPartsDialog::NearestPartsDialog(int languageNumber, std::function<void(co
     setWindowTitle(i18n::GetTranslatedText(i18n::kNearestPartsText, languageNumber));
     ui->closeButton->setText(i18n::GetTranslatedText(kCloseText, languageNumber));
     ui->partsTable->verticalHeader()->hide();
-    ui->partsTable->horizontalHeader()->setStretchLastSection(true);
+    ui->partsTable->verticalHeader()->setDefaultSectionSize(ui->partsTable->fontMetrics().height() + 6);
+    ui->partsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     i18n::ApplyFormTexts(this, languageNumber);
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(ui->partsTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openRow(row); });

@@ -39,6 +39,7 @@ NumberListDialog::NumberListDialog(std::shared_ptr<const CrossReference> crossRe
     ui->resultsTable->setHorizontalHeaderLabels(NumberListHeader(languageNumber));
     ui->resultsTable->horizontalHeader()->setStretchLastSection(true);
     ui->resultsTable->verticalHeader()->hide();
+    ui->resultsTable->verticalHeader()->setDefaultSectionSize(ui->resultsTable->fontMetrics().height() + 6);
     i18n::ApplyFormTexts(this, languageNumber);
 
     // The catalogue empties the clipboard while it runs; this window needs it for paste and copy.
