@@ -2,6 +2,9 @@
 // part as tab-separated lines, and optionally the real sheet window rendered to an image.
 #include "kavrin/assets/assets.h"
 #include "kavrin/data/catalogueschema.h"
+#include "kavrin/data/cataloguetables.h"
+#include "kavrin/search/crossref.h"
+#include "kavrin/search/crossreferencedisplay.h"
 #include "kavrin/search/gui/fmconscdfr.h"
 #include "kavrin/search/productsheet.h"
 #include "tools/command.h"
@@ -55,10 +58,20 @@ void prepareFonts() {
         QFont::insertSubstitution(family, QStringLiteral("Open Sans"));
 }
 
-bool renderSheet(const search::ProductSheet& sheet, int language, const QString& path) {
+bool renderSheet(const search::ProductSheet& sheet, const std::filesystem::path& folder, int language,
+                 const QString& path) {
     prepareFonts();
     search::TFmConsCdFr window(language);
     window.Fill(sheet);
+    // The window shows the part's numbers in other catalogues; they need every table of the folder,
+    // and a folder without them shows the sheet with empty lists, as the catalogue does.
+    try {
+        data::CatalogueTables tables;
+        data::LoadTables(tables, folder);
+        window.FillCrossReferences(search::SheetCrossReferenceLines(
+            search::SharedCrossReference(tables)->NumbersOfPart(sheet.productCode.toInt())));
+    } catch (const std::exception&) {
+    }
     window.show();
     const QImage image = window.grab().toImage();
     window.close();
@@ -123,7 +136,7 @@ int runSheet(const QStringList& arguments) {
     }
     const search::ProductSheet& sheet = *found.sheet;
 
-    if (renders && !renderSheet(sheet, language, png))
+    if (renders && !renderSheet(sheet, toPath(folder), language, png))
         return fail(BadData, QStringLiteral("cannot write the image '%1'").arg(png));
 
     QString out;
