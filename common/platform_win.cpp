@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <io.h>
 #include <string>
 
@@ -42,12 +43,31 @@ bool renameReplacing(const QString& source, const QString& target) {
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool renameOverProgram(const QString& source, const QString& target, bool* inUse) {
+    if (inUse)
+        *inUse = false;
+    if (renameReplacing(source, target))
+        return true;
+    const DWORD error = ::GetLastError();
+    // A program that still runs cannot be replaced: its image is mapped from the file.
+    if (inUse)
+        *inUse =
+            error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    ::SetLastError(error);
+    return false;
+}
+
 bool replaceFile(const QString& source, const QString& target) {
     // Windows itself refuses to replace a running program file.
     const QFileInfo info(target);
     if (info.exists() && (!info.isFile() || info.isSymLink()))
         return false;
     return renameReplacing(source, target);
+}
+
+QString privateRuntimeFolder() {
+    // The user's own local application data: no other user may enter it.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 bool isRegularFile(const QString& path) {

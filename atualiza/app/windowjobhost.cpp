@@ -1,6 +1,7 @@
 #include "windowjobhost.h"
 
 #include "atualiza/net/httpclient.h"
+#include "atualiza/net/timeoutstatus.h"
 #include "common/gui/usermessages.h"
 
 #include <QFile>
@@ -43,13 +44,21 @@ QString WindowJobHost::serverHostName() const {
     return m_window.servers().serverHost();
 }
 
-bool WindowJobHost::fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) {
-    const HttpClient::Result result =
-        m_window.http().getFile(m_window.servers().serverUrl(serverPath), filePath,
-                                resume ? HttpClient::FileMode::Resume : HttpClient::FileMode::Truncate);
+bool WindowJobHost::fetch(const QString& serverPath, const QString& filePath, bool resume, qint64 maxBytes,
+                          QString* error) {
+    const HttpClient::Result result = m_window.http().getFile(
+        m_window.servers().serverUrl(serverPath), filePath,
+        resume ? HttpClient::FileMode::Resume : HttpClient::FileMode::Truncate, maxBytes);
+    showTimeout(int(result.outcome));
     if (!result.ok() && error)
         *error = result.error;
     return result.ok();
+}
+
+void WindowJobHost::showTimeout(int outcome) {
+    const QString text = timedOutStatus(HttpClient::Result::Outcome(outcome), m_window.settings());
+    if (!text.isEmpty())
+        setStatus(text);
 }
 
 bool WindowJobHost::fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) {
@@ -57,6 +66,7 @@ bool WindowJobHost::fetchReport(const QString& pathAndQuery, const QString& file
     QByteArray body;
     const HttpClient::Result result =
         m_window.http().getText(m_window.servers().reportUrl(pathAndQuery), &body);
+    showTimeout(int(result.outcome));
     if (!result.ok()) {
         if (error)
             *error = result.error;

@@ -6,7 +6,8 @@
 #include <cstddef>
 
 // The updater's own text tables. Texts as stored, blanks, capitals and spelling included: the
-// window shows them as they are.
+// window shows them as they are. 30 and 31 are the status texts of a request that timed out, 32
+// that of a server that failed behind a working proxy.
 namespace atualiza {
 
 namespace {
@@ -18,7 +19,7 @@ struct TextEntry {
     const char* text;
 };
 
-using Table = std::array<TextEntry, 8>;
+using Table = std::array<TextEntry, 11>;
 
 // Portuguese.
 constexpr Table kPortuga{{
@@ -32,6 +33,9 @@ constexpr Table kPortuga{{
         "Este processo pode demorar de 20 a 40 minutos, dependendo da velocidade de sua conexão. Se este "
         "processo estiver sendo feito pelo CD, não há nessecidade de conexão a internet."},
     {20, "Atualizando o catálogo Kavrin. Pressione OK para continuar e aguarde alguns segundos."},
+    {30, "Tempo esgotado: não foi possível conectar ao servidor."},
+    {31, "Tempo esgotado: o servidor parou de responder."},
+    {32, "O proxy respondeu, mas não foi possível acessar o servidor através dele."},
 }};
 
 // English.
@@ -45,6 +49,9 @@ constexpr Table kIngles{{
     {7, "Connecting in Internet to download DCOM and MDAC (required to access data catalogue). Please, wait "
         "a few minutes (minimal 20 minutes - maximum 40 minutes)..."},
     {20, "Updating Kavrin Catalogue. Press OK to Continue and wait few seconds."},
+    {30, "Timed out: the server could not be reached."},
+    {31, "Timed out: the server stopped answering."},
+    {32, "The proxy answered, but the server could not be reached through it."},
 }};
 
 // Spanish (its text 20 is the Portuguese sentence, as stored).
@@ -58,6 +65,9 @@ constexpr Table kEspanha{{
     {7, "Conectando en Internet para download del DCOM y MDAC (requeridos para tener acceso al catálogo "
         "Kavrin). Por favor, espere algunos minutos (20 minutos mínimos - máximo 40 minutos)..."},
     {20, "Atualizando o catálogo Kavrin. Pressione OK para continuar e alguarde alguns segundos."},
+    {30, "Tiempo agotado: no fue posible conectar con el servidor."},
+    {31, "Tiempo agotado: el servidor dejó de responder."},
+    {32, "El proxy respondió, pero no fue posible acceder al servidor a través de él."},
 }};
 
 // German.
@@ -72,6 +82,9 @@ constexpr Table kAlemao{{
         "Dieser Prozess kann 20 bis 40 Minuten dauern, je nach Geschwindigkeit der Verbindung. Sollte dieser "
         "Prozess per CD ablaufen, so wird keine Internetverbindung benötigt."},
     {20, "Katalog Kavrin aktualisieren. OK drücken zum Weitergehen und einige Sekunden warten."},
+    {30, "Zeitüberschreitung: der Server ist nicht erreichbar."},
+    {31, "Zeitüberschreitung: der Server antwortet nicht mehr."},
+    {32, "Der Proxy antwortet, aber der Server ist über ihn nicht erreichbar."},
 }};
 
 // Italian.
@@ -86,6 +99,9 @@ constexpr Table kItaliano{{
         "Operazione, Può Richiedere Da 20 A 0 Minuti, Dipendendo Dalla Velocità Del Suo Collegamento. Se "
         "Questa Operazione Viene Fatta Dal Cd, Non È Necessario Collegarsi A Internet."},
     {20, "Aggiornando Il Catalogo Kavrin. Premere Ok Per Continuare Attenda Qualche Secondo"},
+    {30, "Tempo scaduto: impossibile collegarsi al server."},
+    {31, "Tempo scaduto: il server non risponde più."},
+    {32, "Il proxy risponde, ma il server non è raggiungibile attraverso di esso."},
 }};
 
 // French.
@@ -100,6 +116,9 @@ constexpr Table kFrances{{
         "process peut prendre de 20 à 40 minutes, selon la vitesse de votre connexion. Si ce process est "
         "fait par le CD, il n'y a pas besoin de connexion internet."},
     {20, "Mise à jour du catálogo Kavrin. Appuyez sur OK pour continuer et attendez quelques secondes."},
+    {30, "Délai dépassé : impossible de joindre le serveur."},
+    {31, "Délai dépassé : le serveur ne répond plus."},
+    {32, "Le proxy répond, mais le serveur est injoignable à travers lui."},
 }};
 
 const Table& tableData(UpdaterTextTable table) {

@@ -9,7 +9,7 @@ class SettingsStore;
 } // namespace kavrin
 
 // The updater's language-dependent texts: seven small compiled-in tables (no Latin-American
-// Spanish one) with entries at the indexes 1 to 7 and 20, and the lookup by the language number
+// Spanish one) with entries at the indexes 1 to 7, 20 and 30 to 32, and the lookup by the language number
 // the catalogue stores.
 namespace atualiza {
 
@@ -22,14 +22,17 @@ inline constexpr UpdaterTextTable kAllUpdaterTables[] = {
 
 // Texts by index that the updater uses.
 namespace texts {
-inline constexpr int kUpdateEvery = 1;        // before the days field
-inline constexpr int kDays = 2;               // after the days field
-inline constexpr int kTitle = 3;              // shown by no control
-inline constexpr int kCancel = 4;             // the button while a job runs
-inline constexpr int kClose = 5;              // the button once check mode has finished
-inline constexpr int kCheckHint = 6;          // the window's hint in check mode
-inline constexpr int kComponentsHint = 7;     // the window's hint in the other modes
-inline constexpr int kReplacementNotice = 20; // the message at the start of replacement mode
+inline constexpr int kUpdateEvery = 1;               // before the days field
+inline constexpr int kDays = 2;                      // after the days field
+inline constexpr int kTitle = 3;                     // shown by no control
+inline constexpr int kCancel = 4;                    // the button while a job runs
+inline constexpr int kClose = 5;                     // the button once check mode has finished
+inline constexpr int kCheckHint = 6;                 // the window's hint in check mode
+inline constexpr int kComponentsHint = 7;            // the window's hint in the other modes
+inline constexpr int kReplacementNotice = 20;        // the message at the start of replacement mode
+inline constexpr int kConnectTimedOut = 30;          // status: no connection to the server in time
+inline constexpr int kAnswerTimedOut = 31;           // status: the server's answer stopped coming
+inline constexpr int kServerFailedThroughProxy = 32; // status: the proxy works, the server behind it not
 } // namespace texts
 
 // The language number when the settings hold none: English.

@@ -27,8 +27,10 @@ CheckOutcome failed(const QString& error) {
 
 // Fetches a file and its signature under the download's partial names.
 bool fetchSigned(JobHost& host, const QDir& dir, const Download& download, QString* error) {
-    return host.fetch(download.serverPath, dir.filePath(download.partialFile), true, error) &&
-           host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false, error);
+    return host.fetch(download.serverPath, dir.filePath(download.partialFile), true, kMaxDownloadBytes,
+                      error) &&
+           host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false,
+                      kMaxInformationBytes, error);
 }
 
 CheckOutcome downloadProgram(const QDir& dir, JobHost& host, SettingsStore& store,
@@ -101,7 +103,7 @@ CheckOutcome runCheckJob(const QString& folder, JobHost& host, SettingsStore& st
 
     host.setStatus(texts::kConnectingServer + host.serverHostName());
     QString error;
-    if (!host.fetch(kServerInfoPath, dir.filePath(kServerInfoFile), false, &error))
+    if (!host.fetch(kServerInfoPath, dir.filePath(kServerInfoFile), false, kMaxInformationBytes, &error))
         return failed(error);
     const std::optional<UpdateInformation> server =
         readUpdateInformationFile(dir.filePath(kServerInfoFile), &error);

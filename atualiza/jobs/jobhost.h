@@ -18,8 +18,10 @@ public:
     virtual QString serverHostName() const = 0;
     // Requests a path of the maker's web server into a file. With `resume` the client may go on
     // from the end of an existing file with a range request; otherwise the file is emptied first.
+    // The file never grows beyond `maxBytes`: a longer answer is refused and the file removed.
     // False, with the reason, when the request fails; the file may then hold part of the answer.
-    virtual bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) = 0;
+    virtual bool fetch(const QString& serverPath, const QString& filePath, bool resume, qint64 maxBytes,
+                       QString* error) = 0;
     // The same towards the report server.
     virtual bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) = 0;
     // The client's read time-out; 0 is none.

@@ -32,8 +32,10 @@ public:
 
     void setStatus(const QString& text) override { statuses << text; }
     QString serverHostName() const override { return QStringLiteral("127.0.0.1"); }
-    bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) override {
+    bool fetch(const QString& serverPath, const QString& filePath, bool resume, qint64 maxBytes,
+               QString* error) override {
         requests << serverPath;
+        limits[serverPath] = maxBytes;
         QFile source(m_server + serverPath);
         if (!source.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("Error downloading %1 - Not Found").arg(serverPath);
@@ -74,6 +76,7 @@ public:
     QStringList statuses, requests, reports, messages;
     QList<int> timeouts;
     std::map<QString, qint64> cutOnce; // server path -> bytes sent before the connection drops
+    std::map<QString, qint64> limits;  // server path -> the most the answer may hold
     bool reportFails = false;
     int finished = 0;
     FakeClock fakeClock;
@@ -133,6 +136,8 @@ private slots:
         const CheckOutcome outcome = check(host);
         QCOMPARE(int(outcome.kind), int(CheckOutcome::Kind::UpToDate));
         QCOMPARE(host.requests, QStringList{kServerInfoPath});
+        // The information is a few short lines: a longer answer is refused.
+        QCOMPARE(host.limits[kServerInfoPath], 64 * 1024);
         QVERIFY(!QFileInfo::exists(inFolder(kServerInfoFile)));
         QCOMPARE(host.statuses.last(), texts::kDone);
         QCOMPARE(host.statuses.first(), QStringLiteral("Connecting server 127.0.0.1"));
@@ -157,6 +162,9 @@ private slots:
         QCOMPARE(host.fakeClock.now, qint64(3 * kDataPauseMs));
         QVERIFY(host.timeouts.startsWith(0));
         QVERIFY(host.reports.isEmpty());
+        // Every answer is bounded, the signature's as tightly as the information's.
+        QCOMPARE(host.limits[kDataArchivePath], kMaxDownloadBytes);
+        QCOMPARE(host.limits[kDataArchivePath + QStringLiteral(".sig")], kMaxInformationBytes);
     }
 
     void dataDownloadCutThenResumed() {

@@ -30,7 +30,7 @@ private slots:
 
 void TestUpdaterTexts::everyTableHasTheSameIndexes() {
     for (const UpdaterTextTable table : kAllUpdaterTables)
-        QCOMPARE(updaterTableIndexes(table), (QList<int>{1, 2, 3, 4, 5, 6, 7, 20}));
+        QCOMPARE(updaterTableIndexes(table), (QList<int>{1, 2, 3, 4, 5, 6, 7, 20, 30, 31, 32}));
     // Holandes holds the English texts.
     for (const int index : updaterTableIndexes(UpdaterTextTable::Ingles))
         QCOMPARE(updaterTableText(UpdaterTextTable::Holandes, index),
