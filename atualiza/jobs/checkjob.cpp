@@ -40,7 +40,8 @@ bool fetchListed(JobHost& host, const QDir& dir, const Download& download,
         return false;
     }
     return fetchListedFile(host, dir.path(), download, *entry, error) &&
-           host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false, error);
+           host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false,
+                      kMaxInformationBytes, error);
 }
 
 CheckOutcome downloadProgram(const QDir& dir, JobHost& host, SettingsStore& store,
@@ -150,7 +151,7 @@ CheckOutcome runCheckJob(const QString& folder, JobHost& host, SettingsStore& st
 
     QString error;
     const QString serverInfoPath = dir.filePath(kServerInfoFile);
-    if (!host.fetch(kServerInfoPath, serverInfoPath, false, &error))
+    if (!host.fetch(kServerInfoPath, serverInfoPath, false, kMaxInformationBytes, &error))
         return failed(error);
     if (!release::matchesEntry(information, kServerInfoPath.mid(1), release::Role::Information,
                                serverInfoPath, &error)) {

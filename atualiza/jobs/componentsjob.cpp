@@ -23,9 +23,10 @@ void fetchInstaller(JobHost& host, const QDir& dir, const QString& installer, co
     host.setReadTimeout(0);
     host.setStatus(status);
     QString error;
-    const bool fetched =
-        host.fetch(download.serverPath, dir.filePath(download.partialFile), false, &error) &&
-        host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false, &error);
+    const bool fetched = host.fetch(download.serverPath, dir.filePath(download.partialFile), false,
+                                    kMaxDownloadBytes, &error) &&
+                         host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false,
+                                    kMaxInformationBytes, &error);
     host.setReadTimeout(kReadTimeoutMs);
     if (!fetched) {
         discardDownload(dir.path(), download);

@@ -40,8 +40,9 @@ TrustedRelease fetchTrustedRelease(JobHost& host, const QString& folder, const s
     const QString sig = text + signature::kSignatureSuffix;
     TrustedRelease result;
     QString error;
-    const bool fetched = host.fetch(release::kServerPath, text, false, &error) &&
-                         host.fetch(release::kServerPath + signature::kSignatureSuffix, sig, false, &error);
+    const bool fetched = host.fetch(release::kServerPath, text, false, kMaxInformationBytes, &error) &&
+                         host.fetch(release::kServerPath + signature::kSignatureSuffix, sig, false,
+                                    kMaxInformationBytes, &error);
     const QByteArray textBytes = fetched ? readBounded(text, release::kMaxTextBytes) : QByteArray();
     const QByteArray sigBytes = fetched ? readBounded(sig, signature::kSignatureBytes) : QByteArray();
     QFile::remove(text);
@@ -92,6 +93,7 @@ bool fetchListedFile(JobHost& host, const QString& folder, const Download& downl
     for (int attempt = 0; attempt < 2; ++attempt) {
         JobHost::PartFetch request;
         request.ifRange = validator;
+        request.maxBytes = kMaxDownloadBytes;
         request.started = [&validatorPath](int status, const QByteArray& answered) {
             if (status == 200 || status == 206)
                 storeValidator(validatorPath, answered);

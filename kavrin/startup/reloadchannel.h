@@ -26,6 +26,7 @@ public:
     bool listen();
     bool isListening() const;
 
+    // Empty where the user has no private runtime folder: then there is no channel.
     static QString channelName(const QString& catalogueFolder);
     // Sends the request to the catalogue of that folder; false when none answers.
     static bool requestReload(const QString& catalogueFolder, int timeoutMs = 2000);

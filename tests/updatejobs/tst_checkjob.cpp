@@ -34,14 +34,16 @@ public:
 
     void setStatus(const QString& text) override { statuses << text; }
     QString serverHostName() const override { return QStringLiteral("127.0.0.1"); }
-    bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) override {
+    bool fetch(const QString& serverPath, const QString& filePath, bool resume, qint64 maxBytes,
+               QString* error) override {
         requests << serverPath;
+        limits[serverPath] = maxBytes;
         const std::optional<QByteArray> bytes = served(serverPath, error);
         if (!bytes)
             return false;
         QFile target(filePath);
         const qint64 have = resume && target.exists() ? target.size() : 0;
-        return deliver(serverPath, target, *bytes, have, error);
+        return deliver(serverPath, target, *bytes, have, maxBytes, error);
     }
     // As a server with ETags: If-Range with the file's own validator gets the rest (416 when there
     // is none), any other validator the whole file.
@@ -49,6 +51,7 @@ public:
                    QString* error) override {
         requests << serverPath;
         ifRanges << part.ifRange;
+        limits[serverPath] = part.maxBytes;
         const std::optional<QByteArray> bytes = served(serverPath, error);
         if (!bytes) {
             part.httpStatus = 404;
@@ -64,7 +67,7 @@ public:
             return false;
         }
         part.httpStatus = have > 0 ? 206 : 200;
-        return deliver(serverPath, target, *bytes, have, error);
+        return deliver(serverPath, target, *bytes, have, part.maxBytes, error);
     }
     bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) override {
         reports << pathAndQuery;
@@ -86,6 +89,7 @@ public:
     QByteArrayList ifRanges;
     QList<int> timeouts;
     std::map<QString, qint64> cutOnce; // server path -> bytes sent before the connection drops
+    std::map<QString, qint64> limits;  // server path -> the most the answer may hold
     bool reportFails = false;
     int finished = 0;
     FakeClock fakeClock;
@@ -99,9 +103,15 @@ private:
         }
         return source.readAll();
     }
-    // Writes the answer from `have` on; a whole answer replaces the file.
+    // Writes the answer from `have` on; a whole answer replaces the file. As the client does, a
+    // file that would grow beyond `maxBytes` is refused and removed.
     bool deliver(const QString& serverPath, QFile& target, const QByteArray& all, qint64 have,
-                 QString* error) {
+                 qint64 maxBytes, QString* error) {
+        if (all.size() > maxBytes) {
+            target.remove();
+            *error = QStringLiteral("The answer is longer than %1 bytes and was refused.").arg(maxBytes);
+            return false;
+        }
         if (!target.open(have > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         const QByteArray bytes = all.mid(have);
@@ -204,6 +214,8 @@ private slots:
         QCOMPARE(host.requests, kReleaseRequests + QStringList{kServerInfoPath});
         // The folder holds what release 7 describes: it refuses anything older from now on.
         QCOMPARE(release::folderRelease(m_folder), qint64(7));
+        // The information is a few short lines: a longer answer is refused.
+        QCOMPARE(host.limits[kServerInfoPath], 64 * 1024);
         QVERIFY(!QFileInfo::exists(inFolder(kServerInfoFile)));
         QCOMPARE(host.statuses.last(), texts::kDone);
         QCOMPARE(host.statuses.first(), QStringLiteral("Connecting server 127.0.0.1"));
@@ -229,6 +241,9 @@ private slots:
         QCOMPARE(host.fakeClock.now, qint64(3 * kDataPauseMs));
         QVERIFY(host.timeouts.startsWith(0));
         QVERIFY(host.reports.isEmpty());
+        // Every answer is bounded, the signature's as tightly as the information's.
+        QCOMPARE(host.limits[kDataArchivePath], kMaxDownloadBytes);
+        QCOMPARE(host.limits[kDataArchivePath + QStringLiteral(".sig")], kMaxInformationBytes);
     }
 
     void dataDownloadCutThenResumed() {
