@@ -70,6 +70,7 @@ bool WindowJobHost::fetchPart(const QString& serverPath, const QString& filePath
     showTimeout(int(result.outcome));
     part.validator = result.validator;
     part.httpStatus = result.httpStatus;
+    part.tooLarge = result.outcome == HttpClient::Result::Outcome::TooLarge;
     if (!result.ok() && error)
         *error = result.error;
     return result.ok();

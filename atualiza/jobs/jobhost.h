@@ -34,6 +34,8 @@ public:
         qint64 maxBytes = 0; // the most the file may hold; the caller sets it
         QByteArray validator;
         int httpStatus = 0;
+        // The answer was longer than `maxBytes`: cut off and refused, nothing of it kept.
+        bool tooLarge = false;
         // Called, where the client can, once the answer's body begins (status and validator),
         // so that what the file's bytes belong to is known even if the run is killed midway.
         std::function<void(int httpStatus, const QByteArray& validator)> started;

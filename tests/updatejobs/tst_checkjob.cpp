@@ -67,6 +67,7 @@ public:
             return false;
         }
         part.httpStatus = have > 0 ? 206 : 200;
+        part.tooLarge = bytes->size() > part.maxBytes;
         return deliver(serverPath, target, *bytes, have, part.maxBytes, error);
     }
     bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) override {
@@ -214,8 +215,11 @@ private slots:
         QCOMPARE(host.requests, kReleaseRequests + QStringList{kServerInfoPath});
         // The folder holds what release 7 describes: it refuses anything older from now on.
         QCOMPARE(release::folderRelease(m_folder), qint64(7));
-        // The information is a few short lines: a longer answer is refused.
-        QCOMPARE(host.limits[kServerInfoPath], 64 * 1024);
+        // Nothing is stored beyond the size the release gives: the information's own, and the
+        // fixed bounds of the release information and its signature.
+        QCOMPARE(host.limits[kServerInfoPath], qint64(kCatalogueInfo.size()));
+        QCOMPARE(host.limits[release::kServerPath], 64 * 1024);
+        QCOMPARE(host.limits[release::kServerPath + QStringLiteral(".sig")], 64);
         QVERIFY(!QFileInfo::exists(inFolder(kServerInfoFile)));
         QCOMPARE(host.statuses.last(), texts::kDone);
         QCOMPARE(host.statuses.first(), QStringLiteral("Connecting server 127.0.0.1"));
@@ -241,8 +245,9 @@ private slots:
         QCOMPARE(host.fakeClock.now, qint64(3 * kDataPauseMs));
         QVERIFY(host.timeouts.startsWith(0));
         QVERIFY(host.reports.isEmpty());
-        // Every answer is bounded, the signature's as tightly as the information's.
-        QCOMPARE(host.limits[kDataArchivePath], kMaxDownloadBytes);
+        // Every answer is bounded: the archive by its release entry, its signature as tightly as
+        // the information's.
+        QCOMPARE(host.limits[kDataArchivePath], QFileInfo(m_server + kDataArchivePath).size());
         QCOMPARE(host.limits[kDataArchivePath + QStringLiteral(".sig")], kMaxInformationBytes);
     }
 
@@ -500,6 +505,9 @@ private slots:
         QTest::newRow("the installer served as the archive")
             << QByteArray("installer as archive") << int(R::FileMismatch)
             << "kavrin2009/kavrin2009.zip\" is refused";
+        QTest::newRow("an archive longer than its release entry: cut off")
+            << QByteArray("overlong archive") << int(R::FileMismatch)
+            << "kavrin2009/kavrin2009.zip\" is refused: the server sent more than the";
         QTest::newRow("the archive listed as an installer")
             << QByteArray("archive as installer") << int(R::FileMismatch)
             << "as the installer, not as the data archive";
@@ -531,6 +539,9 @@ private slots:
             serve(kServerInfoPath, "30/09/2009\r\n01/01/2016\r\n2.12\r\n");
         if (attack == "older archive" || attack == "installer as archive")
             serve(kDataArchivePath, olderArchive);
+        // The listed archive with more after it, signed as it is.
+        if (attack == "overlong archive")
+            serve(kDataArchivePath, archive + QByteArray(4096, 'x'));
         if (attack == "archive as installer") {
             QByteArray text = readAll(m_server + release::kServerPath);
             text.replace("file data-archive", "file installer");
@@ -557,7 +568,10 @@ private slots:
         after.removeIf([](const QString& item) { return item.startsWith(kServerInfoFile + u'='); });
         QCOMPARE(after, before);
         QVERIFY(!host.requests.contains(kDataArchivePath) || attack == "older archive" ||
-                attack == "installer as archive");
+                attack == "installer as archive" || attack == "overlong archive");
+        // Nothing of a refused download is kept under any name.
+        const QStringList parts = QDir(m_folder).entryList({QStringLiteral("*.part*")}, QDir::Files);
+        QVERIFY2(parts.isEmpty(), qPrintable(parts.join(u' ')));
 
         // The maker's next proper release goes through.
         serve(kServerInfoPath, serverInfo);

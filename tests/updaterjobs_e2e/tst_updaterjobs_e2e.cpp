@@ -771,6 +771,8 @@ void TestUpdaterJobsE2e::swappedArchiveIsRefused_data() {
     QTest::addColumn<QString>("swap");
     QTest::newRow("a signed installer served as the archive") << QStringLiteral("installer");
     QTest::newRow("an older signed archive") << QStringLiteral("older archive");
+    // Cut off at the size the release lists: not a byte beyond it is stored.
+    QTest::newRow("the listed archive with more after it") << QStringLiteral("overlong archive");
 }
 
 void TestUpdaterJobsE2e::swappedArchiveIsRefused() {
@@ -784,7 +786,11 @@ void TestUpdaterJobsE2e::swappedArchiveIsRefused() {
         QVERIFY(publishAgain()); // lists the installer in its role
         swapped = m_server + QStringLiteral("/kavrin/mdac_typ.exe");
     } else {
-        writeZip(swapped, {{"PECAS.DAT", "older parts", false}});
+        if (swap == QStringLiteral("overlong archive"))
+            QVERIFY(writeFile(swapped, readFile(served(QStringLiteral("kavrin2009.zip"))) +
+                                           QByteArray(256 * 1024, 'x')));
+        else
+            writeZip(swapped, {{"PECAS.DAT", "older parts", false}});
         QVERIFY(runTool({QStringLiteral("sign"), key, swapped}));
     }
     const QByteArray archiveBytes = readFile(served(QStringLiteral("kavrin2009.zip")));
@@ -801,6 +807,9 @@ void TestUpdaterJobsE2e::swappedArchiveIsRefused() {
         Updater updater(m_catalogue, environment());
         verifyRefused(updater, kRefusedMismatch, before, true);
         QVERIFY2(updater.said("\"kavrin2009/kavrin2009.zip\" is refused"), updater.errors().constData());
+        // Cut off as the answer went past the listed size, not refused after a whole download.
+        if (swap == QStringLiteral("overlong archive"))
+            QVERIFY2(updater.said("the server sent more than the"), updater.errors().constData());
     }
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("marker.txt"))));
 
