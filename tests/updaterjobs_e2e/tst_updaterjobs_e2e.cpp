@@ -680,8 +680,8 @@ void TestUpdaterJobsE2e::replacementKilledAtAnyRenameOrDeleteLeavesAProgram_data
 // the whole new program, and the next run puts the new one in place.
 void TestUpdaterJobsE2e::replacementKilledAtAnyRenameOrDeleteLeavesAProgram() {
     QFETCH(QString, syscall);
-    if (FaultInjection::strace().isEmpty())
-        QSKIP("strace is not installed (scripts/setup installs it)");
+    if (const QString reason = FaultInjection::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     const QString downloaded = catalogue(QStringLiteral("kavrin.exet"));
     QVERIFY(writeSignedScript(downloaded, "new-program"));
     const QByteArray newProgram = readFile(downloaded);
