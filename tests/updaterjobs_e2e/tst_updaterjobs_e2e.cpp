@@ -4,6 +4,7 @@
 // updater killed in the middle of a download.
 #include "../updatejobs/zipfixture.h"
 #include "atualiza/core/updatersettings.h"
+#include "common/reloadchannelname.h"
 #include "common/settingsstore.h"
 #include "common/signature.h"
 #include "tests/support/faultinjection.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -127,6 +130,7 @@ class TestUpdaterJobsE2e : public QObject {
 private slots:
     void init();
     void dataUpdate();
+    void dataUpdateAsksTheRunningCatalogueToReload();
     void equalStamps();
     void tamperedArchiveIsRefused();
     void downloadThroughAuthenticatingProxy();
@@ -271,6 +275,29 @@ void TestUpdaterJobsE2e::dataUpdate() {
     QVERIFY(updater.says(kDone));
     QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
     verifyNewData();
+}
+
+// A catalogue of the folder listens on its reload channel: after the data update the updater asks
+// it to reload.
+void TestUpdaterJobsE2e::dataUpdateAsksTheRunningCatalogueToReload() {
+    QVERIFY(prepare(kOldInfo));
+    NginxServer server;
+    QVERIFY(serve(server));
+    const QString channel = kavrin::reloadChannelName(m_catalogue);
+    QVERIFY(!channel.isEmpty());
+    QLocalServer catalogueChannel;
+    QVERIFY2(catalogueChannel.listen(channel), qPrintable(catalogueChannel.errorString()));
+    QByteArray received;
+    connect(&catalogueChannel, &QLocalServer::newConnection, this, [&] {
+        while (QLocalSocket* socket = catalogueChannel.nextPendingConnection())
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [&received, socket] { received += socket->readAll(); });
+    });
+
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    verifyNewData();
+    QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("45156\n"), kLongWaitMs);
 }
 
 void TestUpdaterJobsE2e::equalStamps() {
