@@ -1,10 +1,7 @@
 #include "reloadchannel.h"
 
-#include "common/pathjoin.h"
-#include "common/platform.h"
+#include "common/reloadchannelname.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,7 +13,7 @@ namespace {
 constexpr int kWatchIntervalMs = 500;
 
 QByteArray requestLine() {
-    return QByteArray::number(ReloadChannel::kReloadMessage) + '\n';
+    return reloadRequestLine();
 }
 } // namespace
 
@@ -34,19 +31,7 @@ ReloadChannel::ReloadChannel(const QString& catalogueFolder, QObject* parent)
 ReloadChannel::~ReloadChannel() = default;
 
 QString ReloadChannel::channelName(const QString& catalogueFolder) {
-    const QString folder =
-        QDir(catalogueFolder.isEmpty() ? QDir::currentPath() : catalogueFolder).canonicalPath();
-    const QByteArray hash =
-        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    const QString name = QStringLiteral("kavrin-reload-") + QString::fromLatin1(hash);
-#ifdef Q_OS_UNIX
-    // A socket in the shared temporary folder could be taken first by another local user: it
-    // lives in the user's private runtime folder, which only the user can enter, or nowhere.
-    const QString runtime = platform::privateRuntimeFolder();
-    return runtime.isEmpty() ? QString() : joinPath(runtime, name);
-#else
-    return name;
-#endif
+    return reloadChannelName(catalogueFolder);
 }
 
 bool ReloadChannel::listen() {

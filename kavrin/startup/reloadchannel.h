@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/reloadchannelname.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,7 +16,7 @@ namespace kavrin {
 class ReloadChannel : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kReloadMessage = 45156;
+    static constexpr int kReloadMessage = kavrin::kReloadMessage;
 
     explicit ReloadChannel(const QString& catalogueFolder, QObject* parent = nullptr);
     ~ReloadChannel() override;

@@ -186,8 +186,8 @@ private slots:
     // "kavrin.exe" is always the whole older or the whole new program.
     void handOverKilledAtAnyRenameOrDeleteLeavesAProgram() {
         QFETCH(QString, syscall);
-        if (FaultInjection::strace().isEmpty())
-            QSKIP("strace is not installed (scripts/setup installs it)");
+        if (const QString reason = FaultInjection::unavailableReason(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
         const QString folder = installOlderCatalogue();
         const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
         const QByteArray olderProgram = readAll(program);

@@ -15,8 +15,20 @@ namespace kavrin::testsupport {
 
 class FaultInjection {
 public:
-    // Empty when strace is not installed; tests then skip with the reason.
     static QString strace() { return QStandardPaths::findExecutable(QStringLiteral("strace")); }
+    // Why tests cannot inject faults here (strace missing, or tracing not permitted, as in some
+    // containers); empty when they can. Tests then skip with the reason.
+    static QString unavailableReason() {
+        if (strace().isEmpty())
+            return QStringLiteral("strace is not installed (scripts/setup installs it)");
+        QProcess probe;
+        probe.start(strace(), {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit ||
+            probe.exitCode() != 0)
+            return QStringLiteral("strace cannot trace here: ") +
+                   QString::fromLocal8Bit(probe.readAllStandardError());
+        return {};
+    }
 
     struct Run {
         bool ended = false;  // the program ended within the bound

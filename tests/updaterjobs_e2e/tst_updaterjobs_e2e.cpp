@@ -5,6 +5,7 @@
 #include "../updatejobs/zipfixture.h"
 #include "atualiza/core/updatersettings.h"
 #include "common/releaseinformation.h"
+#include "common/reloadchannelname.h"
 #include "common/settingsstore.h"
 #include "common/signature.h"
 #include "tests/support/faultinjection.h"
@@ -15,6 +16,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -129,6 +132,7 @@ class TestUpdaterJobsE2e : public QObject {
 private slots:
     void init();
     void dataUpdate();
+    void dataUpdateAsksTheRunningCatalogueToReload();
     void equalStamps();
     void tamperedArchiveIsRefused();
     void downloadThroughAuthenticatingProxy();
@@ -293,6 +297,29 @@ void TestUpdaterJobsE2e::dataUpdate() {
     QVERIFY(updater.says(kDone));
     QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
     verifyNewData();
+}
+
+// A catalogue of the folder listens on its reload channel: after the data update the updater asks
+// it to reload.
+void TestUpdaterJobsE2e::dataUpdateAsksTheRunningCatalogueToReload() {
+    QVERIFY(prepare(kOldInfo));
+    NginxServer server;
+    QVERIFY(serve(server));
+    const QString channel = kavrin::reloadChannelName(m_catalogue);
+    QVERIFY(!channel.isEmpty());
+    QLocalServer catalogueChannel;
+    QVERIFY2(catalogueChannel.listen(channel), qPrintable(catalogueChannel.errorString()));
+    QByteArray received;
+    connect(&catalogueChannel, &QLocalServer::newConnection, this, [&] {
+        while (QLocalSocket* socket = catalogueChannel.nextPendingConnection())
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [&received, socket] { received += socket->readAll(); });
+    });
+
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    verifyNewData();
+    QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("45156\n"), kLongWaitMs);
 }
 
 void TestUpdaterJobsE2e::equalStamps() {
@@ -1005,8 +1032,8 @@ void TestUpdaterJobsE2e::replacementKilledAtAnyRenameOrDeleteLeavesAProgram_data
 // the whole new program, and the next run puts the new one in place.
 void TestUpdaterJobsE2e::replacementKilledAtAnyRenameOrDeleteLeavesAProgram() {
     QFETCH(QString, syscall);
-    if (FaultInjection::strace().isEmpty())
-        QSKIP("strace is not installed (scripts/setup installs it)");
+    if (const QString reason = FaultInjection::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     const QString downloaded = catalogue(QStringLiteral("kavrin.exet"));
     QVERIFY(writeSignedScript(downloaded, "new-program"));
     const QByteArray newProgram = readFile(downloaded);
