@@ -3,6 +3,7 @@
 #include "atualiza/core/updatejob.h"
 #include "atualiza/core/updatermode.h"
 #include "atualiza/gui/fmdownload.h"
+#include "atualiza/net/httpclient.h"
 #include "common/platform.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     atualiza::UpdateJobs jobs(atualiza::UpdateJobs::pauseLimitFromEnvironment());
     atualiza::TFmDownload window(
         {command, kavrin::platform::programFolder(), jobs, nullptr, qgetenv("http_proxy")});
+    window.http().setTimeLimits(atualiza::HttpClient::timeLimitsFromEnvironment());
     QObject::connect(&window, &atualiza::TFmDownload::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     if (command.mode != atualiza::UpdaterMode::Replacement)

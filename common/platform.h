@@ -38,6 +38,12 @@ bool replaceFile(const QString& source, const QString& target);
 // folder or a link (even a dangling one) there makes it fail, and a link is never followed.
 bool renameWithoutReplacing(const QString& source, const QString& target);
 
+// Renames a new program file over the old one in one step, so the name always holds a whole
+// program. Where the system refuses to replace a program that still runs (Windows), it fails with
+// `inUse` set; elsewhere the running program keeps its own copy and the rename succeeds at once.
+// Any other failure leaves `inUse` false; the system's error stays readable.
+bool renameOverProgram(const QString& source, const QString& target, bool* inUse);
+
 // Whether the path names a regular file itself (a link is not followed).
 bool isRegularFile(const QString& path);
 
@@ -80,6 +86,14 @@ int relocationFlagOffset();
 // The folder that takes a program relocated from a read-only medium: the system drive's root on
 // Windows, the home folder elsewhere (with a trailing separator).
 QString relocationRoot();
+
+// The user's private folder for names other programs of the same user meet at (the updater's
+// lock, the catalogue's reload channel), where no other user can take a name first. Elsewhere than
+// on Windows: XDG_RUNTIME_DIR when it is usable, that is an absolute path to a folder of the
+// user's own, not a link, with no access for group or others; otherwise "kavrin-runtime" under
+// $XDG_CACHE_HOME (or $HOME/.cache), created with mode 0700 and checked the same way. Empty when
+// neither is usable: callers then go without rather than fall back to a shared folder.
+QString privateRuntimeFolder();
 
 // The current user's desktop folder (XDG_DESKTOP_DIR first, for tests and XDG setups).
 QString desktopFolder();

@@ -66,6 +66,13 @@ bool renameReplacing(const QString& source, const QString& target) {
     return ::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
+bool renameOverProgram(const QString& source, const QString& target, bool* inUse) {
+    // A running program maps its own inode, which stays when the name is given to another file.
+    if (inUse)
+        *inUse = false;
+    return renameReplacing(source, target);
+}
+
 bool replaceFile(const QString& source, const QString& target) {
     const int fd = openWithoutBlocking(target);
     if (fd < 0)
@@ -118,6 +125,35 @@ bool createProgramFolder(const QString& path) {
     if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0 && errno != EEXIST)
         return false;
     return QFileInfo(folder).isDir();
+}
+
+namespace {
+// A folder of this user's own, itself (not through a link), that nobody else may enter.
+bool isPrivateFolder(const QString& path) {
+    struct stat info {};
+    return QDir::isAbsolutePath(path) && ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 &&
+           (info.st_mode & S_IRWXU) == S_IRWXU;
+}
+} // namespace
+
+QString privateRuntimeFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return QDir::cleanPath(runtime);
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    if (!QDir::isAbsolutePath(cache) || !QDir().mkpath(cache))
+        return {};
+    const QString folder = QDir::cleanPath(cache + QStringLiteral("/kavrin-runtime"));
+    // An existing name is never changed: a link, or a folder that someone else made or opened up,
+    // is refused below rather than repaired.
+    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0)
+        (void)::chmod(QFile::encodeName(folder).constData(), S_IRWXU); // whatever the umask took away
+    else if (errno != EEXIST)
+        return {};
+    return isPrivateFolder(folder) ? folder : QString();
 }
 
 bool isRegularFile(const QString& path) {

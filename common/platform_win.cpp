@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <io.h>
 #include <memory>
@@ -43,6 +44,20 @@ bool deleteFile(const QString& path) {
 bool renameReplacing(const QString& source, const QString& target) {
     return ::MoveFileExW(nativePath(source).c_str(), nativePath(target).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool renameOverProgram(const QString& source, const QString& target, bool* inUse) {
+    if (inUse)
+        *inUse = false;
+    if (renameReplacing(source, target))
+        return true;
+    const DWORD error = ::GetLastError();
+    // A program that still runs cannot be replaced: its image is mapped from the file.
+    if (inUse)
+        *inUse =
+            error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    ::SetLastError(error);
+    return false;
 }
 
 bool replaceFile(const QString& source, const QString& target) {
@@ -136,6 +151,11 @@ bool createProgramFolder(const QString& path) {
         ::GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
     return QFileInfo(folder).isDir();
+}
+
+QString privateRuntimeFolder() {
+    // The user's own local application data: no other user may enter it.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 bool isRegularFile(const QString& path) {

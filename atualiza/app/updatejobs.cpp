@@ -7,6 +7,7 @@
 #include "atualiza/jobs/osclass.h"
 #include "atualiza/jobs/quitrequest.h"
 #include "atualiza/jobs/replacement.h"
+#include "atualiza/net/cataloguereload.h"
 #include "common/gui/usermessages.h"
 #include "common/processstarter.h"
 #include "common/signature.h"
@@ -59,6 +60,9 @@ public:
             host.setStatus(GetUpdaterText(*index, window.settings()));
         if (outcome.kind == update::CheckOutcome::Kind::Failed)
             fail(outcome.error);
+        // A catalogue running from the folder shows the new tables at once.
+        if (outcome.kind == update::CheckOutcome::Kind::DataInstalled)
+            requestCatalogueReload(window.catalogueFolder());
     }
 
 private:

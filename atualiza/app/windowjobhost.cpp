@@ -1,6 +1,7 @@
 #include "windowjobhost.h"
 
 #include "atualiza/net/httpclient.h"
+#include "atualiza/net/timeoutstatus.h"
 #include "common/gui/usermessages.h"
 #include "common/safefile.h"
 
@@ -43,10 +44,12 @@ QString WindowJobHost::serverHostName() const {
     return m_window.servers().serverHost();
 }
 
-bool WindowJobHost::fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) {
-    const HttpClient::Result result =
-        m_window.http().getFile(m_window.servers().serverUrl(serverPath), filePath,
-                                resume ? HttpClient::FileMode::Resume : HttpClient::FileMode::Truncate);
+bool WindowJobHost::fetch(const QString& serverPath, const QString& filePath, bool resume, qint64 maxBytes,
+                          QString* error) {
+    const HttpClient::Result result = m_window.http().getFile(
+        m_window.servers().serverUrl(serverPath), filePath,
+        resume ? HttpClient::FileMode::Resume : HttpClient::FileMode::Truncate, maxBytes);
+    showTimeout(int(result.outcome));
     if (!result.ok() && error)
         *error = result.error;
     return result.ok();
@@ -61,13 +64,22 @@ bool WindowJobHost::fetchPart(const QString& serverPath, const QString& filePath
             [&part](int status, const QByteArray& validator) { part.started(status, validator); });
     const HttpClient::Result result = m_window.http().getFile(
         m_window.servers().serverUrl(serverPath), filePath,
-        part.ifRange.isEmpty() ? HttpClient::FileMode::Truncate : HttpClient::FileMode::Resume, part.ifRange);
+        part.ifRange.isEmpty() ? HttpClient::FileMode::Truncate : HttpClient::FileMode::Resume, part.maxBytes,
+        part.ifRange);
     QObject::disconnect(started);
+    showTimeout(int(result.outcome));
     part.validator = result.validator;
     part.httpStatus = result.httpStatus;
+    part.tooLarge = result.outcome == HttpClient::Result::Outcome::TooLarge;
     if (!result.ok() && error)
         *error = result.error;
     return result.ok();
+}
+
+void WindowJobHost::showTimeout(int outcome) {
+    const QString text = timedOutStatus(HttpClient::Result::Outcome(outcome), m_window.settings());
+    if (!text.isEmpty())
+        setStatus(text);
 }
 
 bool WindowJobHost::fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) {
@@ -75,6 +87,7 @@ bool WindowJobHost::fetchReport(const QString& pathAndQuery, const QString& file
     QByteArray body;
     const HttpClient::Result result =
         m_window.http().getText(m_window.servers().reportUrl(pathAndQuery), &body);
+    showTimeout(int(result.outcome));
     if (!result.ok()) {
         if (error)
             *error = result.error;

@@ -28,7 +28,8 @@ public:
 
     void setStatus(const QString& text) override;
     QString serverHostName() const override;
-    bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) override;
+    bool fetch(const QString& serverPath, const QString& filePath, bool resume, qint64 maxBytes,
+               QString* error) override;
     bool fetchPart(const QString& serverPath, const QString& filePath, PartFetch& part,
                    QString* error) override;
     bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) override;
@@ -38,6 +39,9 @@ public:
     kavrin::update::Clock& clock() override { return m_clock; }
 
 private:
+    // Says on the status line which wait of a request ran out.
+    void showTimeout(int outcome);
+
     atualiza::JobHost& m_window;
     WindowClock m_clock;
 };

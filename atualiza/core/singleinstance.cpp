@@ -1,8 +1,9 @@
 #include "singleinstance.h"
 
+#include "common/platform.h"
+
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <QLockFile>
@@ -34,14 +35,18 @@ SingleInstance::SingleInstance(const QString& name) : m_path(lockPath(name)) {}
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::lockPath(const QString& name) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Never a shared folder, where another user could take the name first and keep every
+    // updater of this user from starting.
+    const QString folder = kavrin::platform::privateRuntimeFolder();
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        return {};
     return QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
 
 bool SingleInstance::tryAcquire() {
     if (m_held)
+        return true;
+    if (m_path.isEmpty())
         return true;
 #ifdef Q_OS_WIN
     m_handle = std::make_unique<Handle>(m_path);
@@ -52,7 +57,8 @@ bool SingleInstance::tryAcquire() {
     return m_handle->lock.error() != QLockFile::LockFailedError;
 #else
     auto handle = std::make_unique<Handle>();
-    handle->fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    handle->fd =
+        ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle->fd < 0)
         return true;
     if (::flock(handle->fd, LOCK_EX | LOCK_NB) != 0)

@@ -6,8 +6,8 @@
 namespace atualiza {
 
 // One updater per user at a time. The first process takes a lock named for the application
-// title in the user's private runtime folder and holds it until it ends (a crash releases it
-// too); a second one finds it taken and ends at once. The lock is not inherited by the programs
+// title in the user's private runtime folder (never a shared one) and holds it until it ends (a crash
+// releases it too); a second one finds it taken and ends at once. The lock is not inherited by the programs
 // the updater starts.
 class SingleInstance {
 public:
@@ -23,7 +23,7 @@ public:
     bool tryAcquire();
     bool isHeld() const { return m_held; }
 
-    // The lock file of a name in the user's runtime folder.
+    // The lock file of a name in the user's private runtime folder; empty when there is none.
     static QString lockPath(const QString& name = kDefaultName);
 
 private:

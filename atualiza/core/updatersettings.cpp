@@ -16,11 +16,20 @@ QUrl readUrl(const kavrin::SettingsStore& store, const QString& name, const QStr
         text = fallback;
     return QUrl(text, QUrl::StrictMode);
 }
+
+QString readText(const kavrin::SettingsStore& store, const QString& name) {
+    try {
+        return store.readString(settings::kUpdateKey, name).value_or(QString()).trimmed();
+    } catch (const kavrin::SettingsError&) {
+        return {};
+    }
+}
 } // namespace
 
 ServerSettings ServerSettings::read(const kavrin::SettingsStore& store) {
     return {readUrl(store, settings::kServerValue, settings::kDefaultServer),
-            readUrl(store, settings::kReportServerValue, settings::kDefaultReportServer)};
+            readUrl(store, settings::kReportServerValue, settings::kDefaultReportServer),
+            readText(store, settings::kCaCertificatesValue)};
 }
 
 QUrl ServerSettings::join(const QUrl& base, const QString& pathAndQuery) {

@@ -17,6 +17,8 @@ inline const QString kDaysValue = QStringLiteral("update");               // int
 inline const QString kNextCheckValue = QStringLiteral("data");            // string: date of the next check
 inline const QString kServerValue = QStringLiteral("server");             // string: the maker's web server
 inline const QString kReportServerValue = QStringLiteral("reportServer"); // string: the report server
+// string: a PEM file of certificate authorities trusted beside the system's (a maker's own server)
+inline const QString kCaCertificatesValue = QStringLiteral("caCertificates");
 
 inline const QString kDefaultServer = QStringLiteral("http://www.kavrin.example");
 inline const QString kDefaultReportServer = QStringLiteral("http://report.kavrin.example");
@@ -34,6 +36,7 @@ inline const QString kProxyServerValue = QStringLiteral("ProxyServer"); // strin
 struct ServerSettings {
     QUrl server;
     QUrl reportServer;
+    QString caCertificates; // empty: the system's authorities only
 
     static ServerSettings read(const kavrin::SettingsStore& store);
 

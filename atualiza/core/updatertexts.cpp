@@ -6,7 +6,8 @@
 #include <cstddef>
 
 // The updater's own text tables. Texts as stored, blanks, capitals and spelling included: the
-// window shows them as they are.
+// window shows them as they are. 21 to 24 are the status texts of a refused update, 25 and 26
+// those of a request that timed out, 27 that of a server that failed behind a working proxy.
 namespace atualiza {
 
 namespace {
@@ -18,7 +19,7 @@ struct TextEntry {
     const char* text;
 };
 
-using Table = std::array<TextEntry, 12>;
+using Table = std::array<TextEntry, 15>;
 
 // Portuguese.
 constexpr Table kPortuga{{
@@ -36,6 +37,9 @@ constexpr Table kPortuga{{
     {22, "Atualização recusada: as informações de versão do servidor expiraram."},
     {23, "Atualização recusada: o servidor oferece uma versão mais antiga do que a deste catálogo."},
     {24, "Atualização recusada: um arquivo do servidor não corresponde às informações de versão."},
+    {25, "Tempo esgotado: não foi possível conectar ao servidor."},
+    {26, "Tempo esgotado: o servidor parou de responder."},
+    {27, "O proxy respondeu, mas não foi possível acessar o servidor através dele."},
 }};
 
 // English.
@@ -53,6 +57,9 @@ constexpr Table kIngles{{
     {22, "Update refused: the server's release information has expired."},
     {23, "Update refused: the server offers an older release than this catalogue holds."},
     {24, "Update refused: a file from the server does not match its release information."},
+    {25, "Timed out: the server could not be reached."},
+    {26, "Timed out: the server stopped answering."},
+    {27, "The proxy answered, but the server could not be reached through it."},
 }};
 
 // Spanish (its text 20 is the Portuguese sentence, as stored).
@@ -70,6 +77,9 @@ constexpr Table kEspanha{{
     {22, "Actualización rechazada: la información de versión del servidor ha caducado."},
     {23, "Actualización rechazada: el servidor ofrece una versión más antigua que la de este catálogo."},
     {24, "Actualización rechazada: un archivo del servidor no coincide con la información de versión."},
+    {25, "Tiempo agotado: no fue posible conectar con el servidor."},
+    {26, "Tiempo agotado: el servidor dejó de responder."},
+    {27, "El proxy respondió, pero no fue posible acceder al servidor a través de él."},
 }};
 
 // German.
@@ -88,6 +98,9 @@ constexpr Table kAlemao{{
     {22, "Aktualisierung abgelehnt: die Versionsinformation des Servers ist abgelaufen."},
     {23, "Aktualisierung abgelehnt: der Server bietet eine ältere Version an, als dieser Katalog hat."},
     {24, "Aktualisierung abgelehnt: eine Datei des Servers passt nicht zu ihrer Versionsinformation."},
+    {25, "Zeitüberschreitung: der Server ist nicht erreichbar."},
+    {26, "Zeitüberschreitung: der Server antwortet nicht mehr."},
+    {27, "Der Proxy antwortet, aber der Server ist über ihn nicht erreichbar."},
 }};
 
 // Italian.
@@ -106,6 +119,9 @@ constexpr Table kItaliano{{
     {22, "Aggiornamento rifiutato: le informazioni di versione del server sono scadute."},
     {23, "Aggiornamento rifiutato: il server offre una versione più vecchia di quella di questo catalogo."},
     {24, "Aggiornamento rifiutato: un file del server non corrisponde alle informazioni di versione."},
+    {25, "Tempo scaduto: impossibile collegarsi al server."},
+    {26, "Tempo scaduto: il server non risponde più."},
+    {27, "Il proxy risponde, ma il server non è raggiungibile attraverso di esso."},
 }};
 
 // French.
@@ -124,6 +140,9 @@ constexpr Table kFrances{{
     {22, "Mise à jour refusée : les informations de version du serveur ont expiré."},
     {23, "Mise à jour refusée : le serveur propose une version plus ancienne que celle de ce catalogue."},
     {24, "Mise à jour refusée : un fichier du serveur ne correspond pas aux informations de version."},
+    {25, "Délai dépassé : impossible de joindre le serveur."},
+    {26, "Délai dépassé : le serveur ne répond plus."},
+    {27, "Le proxy répond, mais le serveur est injoignable à travers lui."},
 }};
 
 const Table& tableData(UpdaterTextTable table) {

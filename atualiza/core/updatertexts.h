@@ -9,7 +9,7 @@ class SettingsStore;
 } // namespace kavrin
 
 // The updater's language-dependent texts: seven small compiled-in tables (no Latin-American
-// Spanish one) with entries at the indexes 1 to 7 and 20 to 24, and the lookup by the language number
+// Spanish one) with entries at the indexes 1 to 7 and 20 to 27, and the lookup by the language number
 // the catalogue stores.
 namespace atualiza {
 
@@ -33,8 +33,11 @@ inline constexpr int kReplacementNotice = 20; // the message at the start of rep
 // The status when an update is refused and the folder stays as it was.
 inline constexpr int kReleaseNotValid = 21; // release information unsigned, forged or malformed
 inline constexpr int kReleaseExpired = 22;
-inline constexpr int kReleaseOlder = 23; // a lower release than the catalogue holds
-inline constexpr int kFileMismatch = 24; // a file that is not the one the release lists
+inline constexpr int kReleaseOlder = 23;             // a lower release than the catalogue holds
+inline constexpr int kFileMismatch = 24;             // a file that is not the one the release lists
+inline constexpr int kConnectTimedOut = 25;          // status: no connection to the server in time
+inline constexpr int kAnswerTimedOut = 26;           // status: the server's answer stopped coming
+inline constexpr int kServerFailedThroughProxy = 27; // status: the proxy works, the server behind it not
 } // namespace texts
 
 // The language number when the settings hold none: English.

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <cstdio>
 
 namespace atualiza {
 
@@ -56,6 +57,13 @@ TFmDownload::TFmDownload(Context context, QWidget* parent)
 
     Kavrin = new HttpClient(this);
     Kavrin->setObjectName(QStringLiteral("Kavrin"));
+    if (!m_servers.caCertificates.isEmpty()) {
+        // A file that cannot be used leaves the system's authorities: a server they do not vouch
+        // for is then refused, with the certificate error on the status line and in the box.
+        QString error;
+        if (!Kavrin->addCaCertificates(m_servers.caCertificates, &error))
+            std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -39,8 +39,19 @@ bool fetchListed(JobHost& host, const QDir& dir, const Download& download,
         *refusal = CheckOutcome::Refusal::FileMismatch;
         return false;
     }
-    return fetchListedFile(host, dir.path(), download, *entry, error) &&
-           host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false, error);
+    bool tooLarge = false;
+    if (!fetchListedFile(host, dir.path(), download, *entry, error, &tooLarge)) {
+        if (tooLarge) {
+            *error = QStringLiteral("\"%1\" is refused: the server sent more than the %2 bytes its release "
+                                    "information gives")
+                         .arg(download.releaseName)
+                         .arg(entry->size);
+            *refusal = CheckOutcome::Refusal::FileMismatch;
+        }
+        return false;
+    }
+    return host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false,
+                      kMaxInformationBytes, error);
 }
 
 CheckOutcome downloadProgram(const QDir& dir, JobHost& host, SettingsStore& store,
@@ -150,10 +161,20 @@ CheckOutcome runCheckJob(const QString& folder, JobHost& host, SettingsStore& st
 
     QString error;
     const QString serverInfoPath = dir.filePath(kServerInfoFile);
-    if (!host.fetch(kServerInfoPath, serverInfoPath, false, &error))
-        return failed(error);
-    if (!release::matchesEntry(information, kServerInfoPath.mid(1), release::Role::Information,
-                               serverInfoPath, &error)) {
+    const QString serverInfoName = kServerInfoPath.mid(1);
+    const release::Entry* infoEntry = information.find(serverInfoName);
+    const bool listed = infoEntry && infoEntry->role == release::Role::Information;
+    // No byte beyond the listed size is kept; a release that does not list the information gives
+    // it no size at all.
+    if (!host.fetch(kServerInfoPath, serverInfoPath, false, listed ? infoEntry->size : 0, &error)) {
+        if (listed)
+            return failed(error);
+        QString unlisted;
+        release::matchesEntry(information, serverInfoName, release::Role::Information, {}, &unlisted);
+        return failed(error + QStringLiteral("; ") + unlisted, CheckOutcome::Refusal::FileMismatch);
+    }
+    if (!release::matchesEntry(information, serverInfoName, release::Role::Information, serverInfoPath,
+                               &error)) {
         QFile::remove(serverInfoPath);
         return failed(error, CheckOutcome::Refusal::FileMismatch);
     }

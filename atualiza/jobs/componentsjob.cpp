@@ -18,18 +18,28 @@ struct FetchError {
     QString message;
 };
 
-void fetchInstaller(JobHost& host, const QDir& dir, const QString& installer, const QString& status) {
+// No byte beyond the installer's entry is kept: a longer answer is cut off and dropped, and so is
+// any answer for an installer the release does not list as one (it has no size to hold). Such an
+// installer is refused afterwards; any other failure (a missing file) ends the job.
+void fetchInstaller(JobHost& host, const QDir& dir, const QString& installer, const QString& status,
+                    const release::ReleaseInformation& information) {
     const Download download = installerDownload(installer);
+    const release::Entry* entry = information.find(download.releaseName);
+    const bool listed = entry && entry->role == download.role;
     host.setReadTimeout(0);
     host.setStatus(status);
     QString error;
+    JobHost::PartFetch request;
+    request.maxBytes = listed ? entry->size : 0;
     const bool fetched =
-        host.fetch(download.serverPath, dir.filePath(download.partialFile), false, &error) &&
-        host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false, &error);
+        host.fetchPart(download.serverPath, dir.filePath(download.partialFile), request, &error) &&
+        host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false,
+                   kMaxInformationBytes, &error);
     host.setReadTimeout(kReadTimeoutMs);
     if (!fetched) {
         discardDownload(dir.path(), download);
-        throw FetchError{error.isEmpty() ? QStringLiteral("The request to the server failed.") : error};
+        if (!request.tooLarge)
+            throw FetchError{error.isEmpty() ? QStringLiteral("The request to the server failed.") : error};
     }
 }
 
@@ -56,10 +66,10 @@ ComponentsOutcome runComponentsJob(const QString& folder, JobHost& host, const s
         if (!trusted.ok())
             throw FetchError{trusted.error};
         information = trusted.information;
-        fetchInstaller(host, dir, kDataAccessInstaller, texts::kDownloadingMdac);
+        fetchInstaller(host, dir, kDataAccessInstaller, texts::kDownloadingMdac, *information);
         const QString dcom = dcomInstallerFor(osClass);
         if (!dcom.isEmpty()) {
-            fetchInstaller(host, dir, dcom, texts::kDownloadingDcom);
+            fetchInstaller(host, dir, dcom, texts::kDownloadingDcom, *information);
             runIfAuthentic(dcom);
         }
         runIfAuthentic(kDataAccessInstaller);

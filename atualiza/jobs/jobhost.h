@@ -20,23 +20,29 @@ public:
     virtual QString serverHostName() const = 0;
     // Requests a path of the maker's web server into a file. With `resume` the client may go on
     // from the end of an existing file with a range request; otherwise the file is emptied first.
+    // The file never grows beyond `maxBytes`: a longer answer is refused and the file removed.
     // False, with the reason, when the request fails; the file may then hold part of the answer.
-    virtual bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) = 0;
+    virtual bool fetch(const QString& serverPath, const QString& filePath, bool resume, qint64 maxBytes,
+                       QString* error) = 0;
     // A resumable download into `filePath`. With `ifRange` set the client goes on from the end of
     // the file, but only while the server's file still carries that validator (If-Range); a
     // changed file comes whole and replaces what the file held. Without it the file is emptied
-    // first. `validator` gets the answer's ETag or Last-Modified, `httpStatus` its status.
+    // first. The file never grows beyond `maxBytes`, as with fetch(). `validator` gets the
+    // answer's ETag or Last-Modified, `httpStatus` its status.
     struct PartFetch {
         QByteArray ifRange;
+        qint64 maxBytes = 0; // the most the file may hold; the caller sets it
         QByteArray validator;
         int httpStatus = 0;
+        // The answer was longer than `maxBytes`: cut off and refused, nothing of it kept.
+        bool tooLarge = false;
         // Called, where the client can, once the answer's body begins (status and validator),
         // so that what the file's bytes belong to is known even if the run is killed midway.
         std::function<void(int httpStatus, const QByteArray& validator)> started;
     };
     virtual bool fetchPart(const QString& serverPath, const QString& filePath, PartFetch& part,
                            QString* error) {
-        return fetch(serverPath, filePath, !part.ifRange.isEmpty(), error);
+        return fetch(serverPath, filePath, !part.ifRange.isEmpty(), part.maxBytes, error);
     }
     // The same towards the report server.
     virtual bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) = 0;

@@ -40,8 +40,10 @@ TrustedRelease fetchTrustedRelease(JobHost& host, const QString& folder, const s
     const QString sig = text + signature::kSignatureSuffix;
     TrustedRelease result;
     QString error;
-    const bool fetched = host.fetch(release::kServerPath, text, false, &error) &&
-                         host.fetch(release::kServerPath + signature::kSignatureSuffix, sig, false, &error);
+    // Nothing is known of the release yet: its text and signature have fixed bounds of their own.
+    const bool fetched = host.fetch(release::kServerPath, text, false, release::kMaxTextBytes, &error) &&
+                         host.fetch(release::kServerPath + signature::kSignatureSuffix, sig, false,
+                                    signature::kSignatureBytes, &error);
     const QByteArray textBytes = fetched ? readBounded(text, release::kMaxTextBytes) : QByteArray();
     const QByteArray sigBytes = fetched ? readBounded(sig, signature::kSignatureBytes) : QByteArray();
     QFile::remove(text);
@@ -64,7 +66,7 @@ TrustedRelease fetchTrustedRelease(JobHost& host, const QString& folder, const s
 }
 
 bool fetchListedFile(JobHost& host, const QString& folder, const Download& download,
-                     const release::Entry& entry, QString* error) {
+                     const release::Entry& entry, QString* error, bool* tooLarge) {
     const QDir dir(folder);
     const QString part = dir.filePath(download.partialFile);
     const QString validatorPath = part + kValidatorSuffix;
@@ -92,6 +94,8 @@ bool fetchListedFile(JobHost& host, const QString& folder, const Download& downl
     for (int attempt = 0; attempt < 2; ++attempt) {
         JobHost::PartFetch request;
         request.ifRange = validator;
+        // Not a byte beyond what the release lists is stored.
+        request.maxBytes = entry.size;
         request.started = [&validatorPath](int status, const QByteArray& answered) {
             if (status == 200 || status == 206)
                 storeValidator(validatorPath, answered);
@@ -104,6 +108,11 @@ bool fetchListedFile(JobHost& host, const QString& folder, const Download& downl
             storeValidator(validatorPath, request.validator);
         if (fetched)
             return true;
+        if (request.tooLarge) {
+            if (tooLarge)
+                *tooLarge = true;
+            return false;
+        }
         // The server has no bytes beyond the part's end: the part is no start of its file.
         if (request.httpStatus != 416 || validator.isEmpty())
             return false;

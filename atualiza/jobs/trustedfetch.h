@@ -29,8 +29,10 @@ TrustedRelease fetchTrustedRelease(JobHost& host, const QString& folder, const s
 // check left only while the server's file is the same (If-Range with the stored validator). A
 // part that is already as long as the entry is checked against it instead of asked for again;
 // one that is longer, has no validator, or that the server answers with 416 is dropped and the
-// file fetched from the start, so a leftover part never blocks the updates.
+// file fetched from the start, so a leftover part never blocks the updates. The file never grows
+// beyond the entry's size: a longer answer is cut off and refused, nothing of it kept, and
+// `tooLarge` set.
 bool fetchListedFile(JobHost& host, const QString& folder, const Download& download,
-                     const release::Entry& entry, QString* error);
+                     const release::Entry& entry, QString* error, bool* tooLarge = nullptr);
 
 } // namespace kavrin::update

@@ -39,6 +39,10 @@ constexpr qint64 kMinimumProgramSize = 2500000;
 // and before the archive is deleted.
 constexpr int kDataPauseMs = 5000;
 
+// The most a signature answer of the server may hold. The files themselves are held to the size
+// their release entry gives, the release information to its own bounds.
+constexpr qint64 kMaxInformationBytes = 64 * 1024;
+
 // The read time-out set after a program or installer download.
 constexpr int kReadTimeoutMs = 20000;
 

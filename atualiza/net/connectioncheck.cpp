@@ -1,7 +1,9 @@
 #include "connectioncheck.h"
 
+#include "atualiza/core/updatertexts.h"
 #include "httpclient.h"
 #include "proxysettings.h"
+#include "timeoutstatus.h"
 
 #include <QDir>
 
@@ -12,12 +14,20 @@ void ConnectionCheck::setStatus(const QString& text) {
         m_context.status(text);
 }
 
+void ConnectionCheck::showTimeout(int outcome) {
+    const QString text = timedOutStatus(HttpClient::Result::Outcome(outcome), m_context.settings);
+    if (!text.isEmpty())
+        setStatus(text);
+}
+
 ConnectionCheck::Outcome ConnectionCheck::run() {
     setStatus(kConnecting + m_context.servers.serverHost());
     QByteArray answer;
-    const HttpClient::Result result = m_context.http.getText(m_context.servers.serverUrl(kInfoPath), &answer);
+    const HttpClient::Result result =
+        m_context.http.getText(m_context.servers.serverUrl(kInfoPath), &answer, kMaxAnswerBytes);
     if (result.outcome == HttpClient::Result::Outcome::Cancelled)
         return Outcome::Cancelled;
+    showTimeout(int(result.outcome));
     if (result.ok() && isInformation(answer)) {
         setStatus(kConnectionOk);
         return Outcome::Direct;
@@ -46,13 +56,19 @@ ConnectionCheck::Outcome ConnectionCheck::proxyFallback() {
     const QString infoFile = QDir(m_context.catalogueFolder).filePath(kInfoFile);
     for (;;) {
         setStatus(kConnecting + m_context.servers.serverHost());
-        const HttpClient::Result result = http.getFile(m_context.servers.serverUrl(kInfoPath), infoFile);
+        const HttpClient::Result result = http.getFile(m_context.servers.serverUrl(kInfoPath), infoFile,
+                                                       HttpClient::FileMode::Truncate, kMaxAnswerBytes);
         if (result.ok()) {
             setStatus(kProxyConnected);
             return Outcome::Proxy;
         }
         if (result.outcome == HttpClient::Result::Outcome::Cancelled)
             return Outcome::Cancelled;
+        showTimeout(int(result.outcome));
+        if (!result.proxyFailed) {
+            setStatus(GetUpdaterText(texts::kServerFailedThroughProxy, m_context.settings));
+            return Outcome::ServerFailedThroughProxy;
+        }
         setStatus(kProxyFailed);
         const std::optional<ProxyPrompt::Answer> answer =
             m_context.prompt.ask(http.proxy().host, http.proxy().port);

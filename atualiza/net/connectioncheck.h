@@ -33,15 +33,17 @@ public:
 
 // The connection check that every mode runs before its job: the maker's web server must answer
 // with its update information (three short lines); otherwise the updater tries the proxy of the
-// user's Internet settings and, while the proxy refuses, asks for proxy settings and
-// credentials. Its only effects are the client's proxy settings, the status texts and the file
-// inf2009.inf written by a proxy attempt; it never fails.
+// user's Internet settings and, while the proxy itself refuses (it cannot be reached or wants
+// authentication), asks for proxy settings and credentials. Its only effects are the client's proxy settings,
+// the status texts and the file inf2009.inf written by a proxy attempt; it never fails.
 class ConnectionCheck {
 public:
     static inline const QString kInfoPath = QStringLiteral("/kavrin2009/inf2009.inf");
     static inline const QString kInfoFile = QStringLiteral("inf2009.inf");
     // A longer answer is some other page (one served by a proxy, say), not the information.
     static constexpr int kMaxAnswerLength = 50;
+    // Nothing longer than this is even stored.
+    static constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 
     static inline const QString kConnecting = QStringLiteral("Connecting server ");
     static inline const QString kConnectionOk = QStringLiteral("Connection OK");
@@ -55,6 +57,9 @@ public:
         NoProxy,   // the server did not answer and no proxy is switched on (or its value is bad)
         Abandoned, // the proxy refused and the user left the dialog without OK
         Cancelled, // the updater is ending
+        // The proxy was reached but the server behind it failed (an error, a certificate, no
+        // answer): proxy settings or credentials cannot help, so no dialog is shown.
+        ServerFailedThroughProxy,
     };
 
     struct Context {
@@ -79,6 +84,8 @@ public:
 private:
     Outcome proxyFallback();
     void setStatus(const QString& text);
+    // Says on the status line which wait of a request ran out, if one did.
+    void showTimeout(int outcome);
 
     Context m_context;
 };

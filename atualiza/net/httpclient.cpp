@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSslConfiguration>
 #include <QTimer>
 
 namespace atualiza {
@@ -23,6 +24,7 @@ public:
     virtual bool write(const QByteArray& bytes) = 0;
     virtual bool finish() = 0;
     virtual void discard() = 0; // the request was cancelled
+    virtual void refuse() = 0;  // the answer was longer than allowed: nothing of it is kept
     virtual QString errorString() const = 0;
     virtual bool isText() const { return false; }
 };
@@ -37,16 +39,13 @@ public:
         return true;
     }
     bool write(const QByteArray& bytes) override {
-        if (m_body->size() + bytes.size() > HttpClient::kMaxTextBytes) {
-            m_body->clear();
-            return false;
-        }
         m_body->append(bytes);
         return true;
     }
     bool finish() override { return true; }
     void discard() override { m_body->clear(); }
-    QString errorString() const override { return QStringLiteral("The answer is too long."); }
+    void refuse() override { m_body->clear(); }
+    QString errorString() const override { return QString(); }
     bool isText() const override { return true; }
 
 private:
@@ -84,6 +83,11 @@ public:
         // the next attempt.
         if (m_mode == HttpClient::FileMode::Truncate)
             QFile::remove(m_path);
+    }
+    void refuse() override {
+        // Too long for what it should be: not a part to go on from either.
+        m_file.close();
+        QFile::remove(m_path);
     }
     QString errorString() const override {
         return m_path + QStringLiteral(": ") + (m_openError.isEmpty() ? m_file.errorString() : m_openError);
@@ -124,6 +128,10 @@ QByteArray validatorOf(const QNetworkReply& reply) {
     return reply.rawHeader("Last-Modified").trimmed();
 }
 
+int clampedLimit(int milliseconds) {
+    return qBound(1, milliseconds, HttpClient::kMaxTimeLimitMs);
+}
+
 } // namespace
 
 void HttpClient::Result::throwIfFailed() const {
@@ -154,9 +162,44 @@ void HttpClient::setProxy(const Proxy& proxy) {
     }
     QNetworkProxy networkProxy(QNetworkProxy::HttpProxy, proxy.host, static_cast<quint16>(proxy.port),
                                proxy.user, proxy.password);
-    // Plain requests through the proxy (GET with the full address), as a browser sends them.
-    networkProxy.setCapabilities(QNetworkProxy::CachingCapability | QNetworkProxy::HostNameLookupCapability);
+    // Plain requests through the proxy (GET with the full address), as a browser sends them; a
+    // tunnel (CONNECT) for https://, so that the TLS session runs end to end with the server.
+    networkProxy.setCapabilities(QNetworkProxy::CachingCapability | QNetworkProxy::HostNameLookupCapability |
+                                 QNetworkProxy::TunnelingCapability);
     m_manager->setProxy(networkProxy);
+}
+
+void HttpClient::setTimeLimits(const TimeLimits& limits) {
+    m_limits = {clampedLimit(limits.connectMs), clampedLimit(limits.inactivityMs)};
+}
+
+HttpClient::TimeLimits HttpClient::timeLimitsFromEnvironment() {
+    bool ok = false;
+    const int limit = qEnvironmentVariableIntValue("ATUALIZA_MAX_TIMEOUT_MS", &ok);
+    if (!ok || limit <= 0)
+        return {};
+    return {clampedLimit(limit), clampedLimit(limit)};
+}
+
+int HttpClient::effectiveInactivityMs() const {
+    return m_readTimeoutMs > 0 ? qMin(m_readTimeoutMs, m_limits.inactivityMs) : m_limits.inactivityMs;
+}
+
+bool HttpClient::addCaCertificates(const QString& pemFile, QString* error) {
+    QFile file(pemFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read the certificate authorities of \"%1\": %2")
+                     .arg(pemFile, file.errorString());
+        return false;
+    }
+    // A file of authorities is small; anything larger is not one.
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(file.read(1024 * 1024), QSsl::Pem);
+    if (certificates.isEmpty()) {
+        *error = QStringLiteral("\"%1\" holds no certificate in PEM form").arg(pemFile);
+        return false;
+    }
+    m_extraAuthorities += certificates;
+    return true;
 }
 
 void HttpClient::cancel() {
@@ -165,24 +208,31 @@ void HttpClient::cancel() {
         m_reply->abort();
 }
 
-HttpClient::Result HttpClient::getText(const QUrl& url, QByteArray* body) {
+HttpClient::Result HttpClient::getText(const QUrl& url, QByteArray* body, qint64 maxBytes) {
     QByteArray ignored;
     TextSink sink(body ? body : &ignored);
     sink.begin(false);
-    return run(url, sink, 0);
+    return run(url, sink, 0, maxBytes);
 }
 
-HttpClient::Result HttpClient::getFile(const QUrl& url, const QString& path, FileMode mode,
+HttpClient::Result HttpClient::getFile(const QUrl& url, const QString& path, FileMode mode, qint64 maxBytes,
                                        const QByteArray& ifRange) {
     if (m_cancelled)
         return failure(Result::Outcome::Cancelled, kCancelledText);
     FileSink sink(path, mode);
     if (!sink.prepare())
         return failure(Result::Outcome::FileError, sink.errorString());
-    return run(url, sink, sink.existingSize(), ifRange);
+    const qint64 existing = sink.existingSize();
+    // A part longer than the whole may be is no part of it.
+    if (existing > maxBytes) {
+        sink.refuse();
+        if (!sink.prepare())
+            return failure(Result::Outcome::FileError, sink.errorString());
+    }
+    return run(url, sink, sink.existingSize(), maxBytes, ifRange);
 }
 
-HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStart,
+HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStart, qint64 maxBytes,
                                    const QByteArray& ifRange) {
     if (m_cancelled) {
         sink.discard();
@@ -216,35 +266,71 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
         if (!ifRange.isEmpty() && !ifRange.contains('\r') && !ifRange.contains('\n'))
             request.setRawHeader("If-Range", ifRange);
     }
+    if (!m_extraAuthorities.isEmpty()) {
+        // Setting authorities ends the loading of the system's on demand: both are given.
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_extraAuthorities);
+        request.setSslConfiguration(tls);
+    }
 
     QNetworkReply* reply = m_manager->get(request);
     m_reply = reply;
 
     QEventLoop loop;
+    // One timer for both bounds: the connect time-out until the request has gone out, then the
+    // inactivity time-out, restarted by every sign of the answer.
     QTimer idle;
     idle.setSingleShot(true);
-    idle.setInterval(m_readTimeoutMs);
+    bool connected = false;
     bool timedOut = false;
     bool sinkFailed = false;
+    bool tooLarge = false;
     bool started = false;
     bool rangeMismatch = false;
+    qint64 kept = rangeStart; // bytes of an earlier part the answer goes on from
     qint64 written = 0;
+    qint64 discarded = 0;
 
     const auto status = [reply] {
         return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     };
     const auto touch = [&] {
-        if (m_readTimeoutMs > 0)
-            idle.start();
+        // An aborted reply still reports its (empty) progress.
+        if (timedOut)
+            return;
+        connected = true;
+        idle.start(effectiveInactivityMs());
+    };
+    const auto refuseTooLarge = [&] {
+        tooLarge = true;
+        reply->abort();
     };
     const auto drain = [&] {
-        if (sinkFailed || rangeMismatch || !isSuccess(status()))
+        if (sinkFailed || tooLarge || rangeMismatch)
             return;
+        if (!isSuccess(status())) {
+            // An error page is never kept: its status is the answer. It is read and dropped as it
+            // comes, and one longer than any answer may be is cut off.
+            if (status() != 0) {
+                discarded += reply->readAll().size();
+                if (discarded > maxBytes && !reply->isFinished())
+                    reply->abort();
+            }
+            return;
+        }
         if (!started) {
             const bool partial = status() == 206;
             if (partial && rangeStartOf(reply->rawHeader("Content-Range")) != rangeStart) {
                 rangeMismatch = true;
                 reply->abort();
+                return;
+            }
+            // An announced length beyond the bound is refused before a byte is stored.
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (!partial)
+                kept = 0;
+            if (length.isValid() && kept + length.toLongLong() > maxBytes) {
+                refuseTooLarge();
                 return;
             }
             started = true;
@@ -258,6 +344,10 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())
             return;
+        if (kept + written + bytes.size() > maxBytes) {
+            refuseTooLarge();
+            return;
+        }
         if (!sink.write(bytes)) {
             sinkFailed = true;
             reply->abort();
@@ -269,19 +359,24 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
                                    : -1);
     };
 
+    // The connection stands once the request has gone out; for https:// once the TLS session is up,
+    // as the request waits in the socket until then.
+    if (scheme == QLatin1String("https"))
+        connect(reply, &QNetworkReply::encrypted, &loop, touch);
+    else
+        connect(reply, &QNetworkReply::requestSent, &loop, touch);
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         touch();
         drain();
     });
     connect(reply, &QNetworkReply::metaDataChanged, &loop, touch);
     connect(reply, &QNetworkReply::downloadProgress, &loop, touch);
-    connect(reply, &QNetworkReply::uploadProgress, &loop, touch);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connect(&idle, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
     });
-    touch();
+    idle.start(m_limits.connectMs);
     if (!reply->isFinished())
         loop.exec();
     if (!reply->isFinished()) {
@@ -300,16 +395,37 @@ HttpClient::Result HttpClient::run(const QUrl& url, Sink& sink, qint64 rangeStar
     result.httpStatus = status();
     result.bytesWritten = written;
     result.validator = validatorOf(*reply);
+    if (m_proxy.isSet()) {
+        const QNetworkReply::NetworkError error = reply->error();
+        // The proxy is the only peer this client connects to: a name that is not found, a
+        // refused connection or one never made are the proxy's; so is a request for
+        // authentication, which the proxy's credentials (also those of the request) answer.
+        result.proxyFailed = result.httpStatus == 407 || result.httpStatus == 401 ||
+                             (timedOut && !connected) || error == QNetworkReply::HostNotFoundError ||
+                             error == QNetworkReply::ConnectionRefusedError ||
+                             (error >= QNetworkReply::ProxyConnectionRefusedError &&
+                              error <= QNetworkReply::UnknownProxyError);
+    }
     if (m_cancelled) {
         sink.discard();
         result.outcome = Result::Outcome::Cancelled;
         result.error = kCancelledText;
         return result;
     }
+    if (tooLarge) {
+        sink.refuse();
+        result.outcome = Result::Outcome::TooLarge;
+        result.bytesWritten = 0;
+        result.error = QStringLiteral("The answer is longer than %1 bytes and was refused.").arg(maxBytes);
+        return result;
+    }
     const bool finished = sink.finish();
     if (sinkFailed || !finished) {
-        result.outcome = sink.isText() ? Result::Outcome::TooLarge : Result::Outcome::FileError;
+        result.outcome = Result::Outcome::FileError;
         result.error = sink.errorString();
+    } else if (timedOut && !connected) {
+        result.outcome = Result::Outcome::ConnectTimedOut;
+        result.error = QStringLiteral("Connect timed out.");
     } else if (timedOut) {
         result.outcome = Result::Outcome::TimedOut;
         result.error = QStringLiteral("Read timed out.");

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <stdexcept>
@@ -46,7 +48,18 @@ public:
     };
 
     struct Result {
-        enum class Outcome { Ok, NetworkError, HttpStatus, TimedOut, Cancelled, FileError, TooLarge };
+        // TimedOut: the answer stopped coming (none arrived, or no byte for the inactivity time);
+        // ConnectTimedOut: the connection (through the proxy and TLS) was not made in time.
+        enum class Outcome {
+            Ok,
+            NetworkError,
+            HttpStatus,
+            TimedOut,
+            ConnectTimedOut,
+            Cancelled,
+            FileError,
+            TooLarge
+        };
         Outcome outcome = Outcome::NetworkError;
         int httpStatus = 0;      // the server's status code, 0 when none arrived
         QString error;           // empty on success
@@ -54,6 +67,9 @@ public:
         // What identifies the version of the file served: its strong ETag, else its
         // Last-Modified; empty when the answer gives neither.
         QByteArray validator;
+        // Through a proxy: the proxy itself failed (not found, not reached, closed, wants
+        // authentication), as opposed to the server behind it.
+        bool proxyFailed = false;
         bool ok() const { return outcome == Outcome::Ok; }
         // Throws HttpError with the error text unless the request succeeded.
         void throwIfFailed() const;
@@ -62,31 +78,60 @@ public:
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
 
-    // The read time-out: the request fails when no byte arrives for this long. 0 = no limit
-    // (the start value).
+    // The read time-out: the request fails when no byte arrives for this long. 0 = none of its
+    // own (the start value); the inactivity limit below bounds every request all the same.
     void setReadTimeout(int milliseconds) { m_readTimeoutMs = milliseconds < 0 ? 0 : milliseconds; }
     int readTimeout() const { return m_readTimeoutMs; }
 
-    // None at start. A proxy whose port lies outside 1..65535 makes every request fail.
+    // Every request is bounded in time: making the connection (up to the request being sent,
+    // through the proxy and the TLS handshake included) and waiting for the answer's next bytes.
+    // Neither is ever longer than kMaxTimeLimitMs; shorter ones are for tests.
+    static constexpr int kMaxTimeLimitMs = 30000;
+    struct TimeLimits {
+        int connectMs = kMaxTimeLimitMs;
+        int inactivityMs = kMaxTimeLimitMs;
+    };
+    void setTimeLimits(const TimeLimits& limits);
+    // ATUALIZA_MAX_TIMEOUT_MS=N shortens both to N ms (tests of the real program); the full
+    // limits when unset or malformed.
+    static TimeLimits timeLimitsFromEnvironment();
+    const TimeLimits& timeLimits() const { return m_limits; }
+    // The inactivity time-out a request gets: the read time-out within the limit.
+    int effectiveInactivityMs() const;
+
+    // The authorities https:// servers are checked against: the system's, plus those of a PEM
+    // file (a maker's own server). A certificate error always fails the request; none is ever
+    // ignored. False, with the reason, when the file cannot be read or holds no certificate;
+    // the system's authorities stay in use then.
+    bool addCaCertificates(const QString& pemFile, QString* error);
+
+    // None at start. A proxy whose port lies outside 1..65535 makes every request fail. An
+    // https:// request goes through it in a tunnel (CONNECT), an http:// one as a plain request.
     void setProxy(const Proxy& proxy);
     void clearProxy() { setProxy({}); }
     const Proxy& proxy() const { return m_proxy; }
 
-    // The body of a successful answer (status 2xx) as bytes; an answer above kMaxTextBytes fails
-    // (texts are short: a larger answer is some other page, and memory is not the server's to fill).
+    // No answer is stored beyond the size the caller gives: a longer one is cut off and refused
+    // (TooLarge), and nothing of it is kept.
+    //
+    // The body of a successful answer (status 2xx) as bytes, at most `maxBytes` (texts are short:
+    // a larger answer is some other page, and memory is not the server's to fill).
     static constexpr qint64 kMaxTextBytes = 1024 * 1024;
-    Result getText(const QUrl& url, QByteArray* body);
+    // Where the caller knows no size of its own.
+    static constexpr qint64 kMaxFileBytes = qint64(1024) * 1024 * 1024;
+    Result getText(const QUrl& url, QByteArray* body, qint64 maxBytes = kMaxTextBytes);
 
     // The body of a successful answer into a file. Truncate: the file is created or emptied
     // before the request, as the caller would create it. Resume: what the file holds stays and
     // only the rest is asked for (a range request); a server that answers with the whole body
     // replaces the file's content. An error status writes nothing into the file; a request cut
-    // off leaves the bytes that arrived; a cancelled request removes the file. With `ifRange`
-    // (a validator of an earlier answer) a resumed request carries If-Range, so a server whose
-    // file has changed sends it whole instead of splicing its rest onto the old bytes.
+    // off leaves the bytes that arrived; a cancelled request removes the file. The whole file (a
+    // resumed part included) never grows beyond `maxBytes`: a longer answer removes it. With
+    // `ifRange` (a validator of an earlier answer) a resumed request carries If-Range, so a server
+    // whose file has changed sends it whole instead of splicing its rest onto the old bytes.
     enum class FileMode { Truncate, Resume };
     Result getFile(const QUrl& url, const QString& path, FileMode mode = FileMode::Truncate,
-                   const QByteArray& ifRange = {});
+                   qint64 maxBytes = kMaxFileBytes, const QByteArray& ifRange = {});
 
     // Drops the open connection at once (the request in flight fails as cancelled) and makes
     // every later request fail the same way: the updater is ending.
@@ -107,11 +152,14 @@ signals:
     void answerStarted(int httpStatus, const QByteArray& validator);
 
 private:
-    Result run(const QUrl& url, Sink& sink, qint64 rangeStart, const QByteArray& ifRange = {});
+    Result run(const QUrl& url, Sink& sink, qint64 rangeStart, qint64 maxBytes,
+               const QByteArray& ifRange = {});
 
     QNetworkAccessManager* m_manager;
+    QList<QSslCertificate> m_extraAuthorities;
     Proxy m_proxy;
     int m_readTimeoutMs = 0;
+    TimeLimits m_limits;
     bool m_cancelled = false;
     QPointer<QNetworkReply> m_reply;
 };

@@ -26,15 +26,12 @@ void report(const Installation::Progress& progress, int value) {
         progress(value);
 }
 
-// Deletes the installed program; false when it stays, as a running program does.
-bool deleteInstalledProgram(const QString& path) {
-    if (platform::deleteFile(path) || !QFileInfo::exists(path))
-        return true;
-    if (platform::isReadOnly(path)) {
-        platform::clearReadOnly(path);
-        return platform::deleteFile(path) || !QFileInfo::exists(path);
-    }
-    return false;
+// Renames the staged program over the installed one in one step, so the folder always holds a
+// whole program; false while the installed program runs, as its file cannot be replaced then.
+bool replaceInstalledProgram(const QString& staged, const QString& target) {
+    if (platform::isReadOnly(target))
+        platform::clearReadOnly(target);
+    return platform::replaceFile(staged, target);
 }
 
 // Writes the program's bytes beside `target` and lets `replace` put them in place: a failed copy
@@ -133,21 +130,21 @@ Installation::Decision Installation::replaceInstalledCopy(const QString& install
 
     // The new program goes in beside the old one first: a copy that fails changes nothing.
     bool running = false;
-    bool oldProgramDeleted = false;
+    bool oldProgramReplaced = false;
     const FileResult copied =
         copyProgram(m_programFilePath, installedProgram, [&](const QString& staged, const QString& target) {
-            // A running catalogue's program cannot be deleted: replacing its files under it would
+            // A running catalogue's program cannot be replaced: replacing its files under it would
             // start the old program and drop the new one, so nothing is changed.
-            if (!deleteInstalledProgram(target)) {
-                running = true;
+            if (!replaceInstalledProgram(staged, target)) {
+                running = QFileInfo::exists(target);
                 return false;
             }
-            oldProgramDeleted = true;
+            oldProgramReplaced = true;
             // Without its update information the installed copy unpacks the new catalogue on its
             // next start.
             QFile::remove(folder.filePath(kUpdateInformationFile));
             QFile::remove(folder.filePath(kBareNameFile));
-            return renameWithoutReplacing(staged, target);
+            return true;
         });
     if (running)
         return {Mode::HandedOver,
@@ -159,7 +156,7 @@ Installation::Decision Installation::replaceInstalledCopy(const QString& install
     if (!unusable.isEmpty())
         return {Mode::HandedOver, unusable};
     m_starter.startProgram(installedProgram, {}, workingFolder);
-    if (!copied.ok && !oldProgramDeleted)
+    if (!copied.ok && !oldProgramReplaced)
         return {Mode::HandedOver,
                 QStringLiteral("The new catalogue could not be copied into %1 (%2). The installed catalogue "
                                "starts unchanged.")

@@ -1,13 +1,10 @@
 #include "reloadchannel.h"
 
-#include "common/pathjoin.h"
+#include "common/reloadchannelname.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace kavrin {
@@ -16,7 +13,7 @@ namespace {
 constexpr int kWatchIntervalMs = 500;
 
 QByteArray requestLine() {
-    return QByteArray::number(ReloadChannel::kReloadMessage) + '\n';
+    return reloadRequestLine();
 }
 } // namespace
 
@@ -34,22 +31,12 @@ ReloadChannel::ReloadChannel(const QString& catalogueFolder, QObject* parent)
 ReloadChannel::~ReloadChannel() = default;
 
 QString ReloadChannel::channelName(const QString& catalogueFolder) {
-    const QString folder =
-        QDir(catalogueFolder.isEmpty() ? QDir::currentPath() : catalogueFolder).canonicalPath();
-    const QByteArray hash =
-        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    const QString name = QStringLiteral("kavrin-reload-") + QString::fromLatin1(hash);
-#ifdef Q_OS_UNIX
-    // A socket in the shared temporary folder could be taken first by another local user: it
-    // lives in the user's private runtime folder, which only the user can enter.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
-        return joinPath(runtime, name);
-#endif
-    return name;
+    return reloadChannelName(catalogueFolder);
 }
 
 bool ReloadChannel::listen() {
+    if (m_name.isEmpty())
+        return false;
     const bool listening = m_server->isListening() || tryListen();
     m_watch->start();
     return listening;
@@ -60,6 +47,8 @@ bool ReloadChannel::isListening() const {
 }
 
 bool ReloadChannel::tryListen() {
+    if (m_name.isEmpty())
+        return false;
     // A running catalogue of the same folder keeps the channel until it ends: listening now would
     // take its name from under it, as the server is bound under a private name and renamed.
     QLocalSocket probe;
@@ -101,8 +90,11 @@ void ReloadChannel::acceptConnection() {
 }
 
 bool ReloadChannel::requestReload(const QString& catalogueFolder, int timeoutMs) {
+    const QString name = channelName(catalogueFolder);
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(channelName(catalogueFolder));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(requestLine());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/reloadchannelname.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,7 +16,7 @@ namespace kavrin {
 class ReloadChannel : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kReloadMessage = 45156;
+    static constexpr int kReloadMessage = kavrin::kReloadMessage;
 
     explicit ReloadChannel(const QString& catalogueFolder, QObject* parent = nullptr);
     ~ReloadChannel() override;
@@ -26,6 +28,7 @@ public:
     bool listen();
     bool isListening() const;
 
+    // Empty where the user has no private runtime folder: then there is no channel.
     static QString channelName(const QString& catalogueFolder);
     // Sends the request to the catalogue of that folder; false when none answers.
     static bool requestReload(const QString& catalogueFolder, int timeoutMs = 2000);

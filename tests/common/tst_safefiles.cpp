@@ -18,6 +18,7 @@
 #include <QTest>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace kavrin::testsupport;
@@ -422,6 +423,123 @@ private slots:
         QVERIFY(!kavrin::platform::deleteFile(fifo));
         QVERIFY(!kavrin::platform::replaceFile(target, fifo));
         QVERIFY(QFileInfo::exists(fifo));
+
+        // A new program takes the name of a running one at once: the running one keeps its copy.
+        QVERIFY(running.open(QIODevice::ReadOnly));
+        QVERIFY(::flock(running.handle(), LOCK_SH) == 0);
+        writeFile(staged, "newer");
+        bool inUse = true;
+        QVERIFY(kavrin::platform::renameOverProgram(staged, target, &inUse));
+        QVERIFY(!inUse);
+        QCOMPARE(readAll(target), QByteArray("newer"));
+        QCOMPARE(running.readAll(), QByteArray("new"));
+    }
+
+    // The folder of the updater's lock and the reload channel: the runtime folder only when it is
+    // the user's own and closed to others; otherwise one of the user's own, made closed, and never
+    // a folder that someone else could have prepared.
+    void privateRuntimeFolder_data() {
+        QTest::addColumn<QString>("runtime"); // XDG_RUNTIME_DIR: "-" unset, "@" a link to a good folder
+        QTest::addColumn<int>("runtimeMode"); // for a folder given
+        QTest::addColumn<QString>(
+            "fallback"); // kavrin-runtime before the call: "" none, "link", "open", "other"
+        QTest::addColumn<QString>("expected"); // "runtime", "fallback" or "" (none usable)
+        QTest::newRow("usable runtime folder") << "run" << 0700 << ""
+                                               << "runtime";
+        QTest::newRow("no runtime folder") << "-" << 0 << ""
+                                           << "fallback";
+        QTest::newRow("runtime folder open to the group") << "run" << 0750 << ""
+                                                          << "fallback";
+        QTest::newRow("runtime folder open to everyone") << "run" << 01777 << ""
+                                                         << "fallback";
+        QTest::newRow("runtime folder through a link") << "@" << 0700 << ""
+                                                       << "fallback";
+        QTest::newRow("relative runtime folder") << "relative" << 0700 << ""
+                                                 << "fallback";
+        QTest::newRow("missing runtime folder") << "missing" << 0 << ""
+                                                << "fallback";
+        QTest::newRow("fallback made before") << "-" << 0 << "made"
+                                              << "fallback";
+        QTest::newRow("fallback planted as a link") << "-" << 0 << "link"
+                                                    << "";
+        QTest::newRow("fallback opened to others") << "-" << 0 << "open"
+                                                   << "";
+        QTest::newRow("fallback owned by someone else") << "-" << 0 << "other"
+                                                        << "";
+    }
+
+    void privateRuntimeFolder() {
+        QFETCH(QString, runtime);
+        QFETCH(int, runtimeMode);
+        QFETCH(QString, fallback);
+        QFETCH(QString, expected);
+        if (fallback == QLatin1String("other") && ::geteuid() != 0)
+            QSKIP("only the superuser can give a folder to another user");
+        QTemporaryDir dir;
+        const QString cache = dir.filePath(QStringLiteral("cache"));
+        const QString fallbackFolder = cache + QStringLiteral("/kavrin-runtime");
+        const QString good = dir.filePath(QStringLiteral("good"));
+        QVERIFY(QDir().mkpath(good) && ::chmod(QFile::encodeName(good).constData(), 0700) == 0);
+        QString runtimeFolder;
+        if (runtime == QLatin1String("@")) {
+            runtimeFolder = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(good, runtimeFolder));
+        } else if (runtime == QLatin1String("relative")) {
+            runtimeFolder = QStringLiteral("run");
+        } else if (runtime != QLatin1String("-")) {
+            runtimeFolder = dir.filePath(runtime);
+            if (runtimeMode != 0)
+                QVERIFY(QDir().mkpath(runtimeFolder) &&
+                        ::chmod(QFile::encodeName(runtimeFolder).constData(), mode_t(runtimeMode)) == 0);
+        }
+        QVERIFY(QDir().mkpath(cache));
+        if (fallback == QLatin1String("made")) {
+            QVERIFY(QDir().mkpath(fallbackFolder));
+            QVERIFY(::chmod(QFile::encodeName(fallbackFolder).constData(), 0700) == 0);
+        } else if (fallback == QLatin1String("link")) {
+            QVERIFY(QFile::link(good, fallbackFolder));
+        } else if (fallback == QLatin1String("open")) {
+            QVERIFY(QDir().mkpath(fallbackFolder));
+            QVERIFY(::chmod(QFile::encodeName(fallbackFolder).constData(), 0777) == 0);
+        } else if (fallback == QLatin1String("other")) {
+            QVERIFY(QDir().mkpath(fallbackFolder));
+            QVERIFY(::chmod(QFile::encodeName(fallbackFolder).constData(), 0700) == 0);
+            QVERIFY(::chown(QFile::encodeName(fallbackFolder).constData(), 65534, 65534) == 0);
+        }
+
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        if (runtime == QLatin1String("-"))
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        const QString folder = kavrin::platform::privateRuntimeFolder();
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        if (savedCache.isEmpty())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", savedCache);
+
+        if (expected == QLatin1String("runtime"))
+            QCOMPARE(folder, runtimeFolder);
+        else if (expected == QLatin1String("fallback"))
+            QCOMPARE(folder, fallbackFolder);
+        else
+            QCOMPARE(folder, QString());
+        if (!folder.isEmpty()) {
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(int(info.st_mode & 0777), 0700);
+            QCOMPARE(info.st_uid, ::geteuid());
+        }
+        // Nothing was repaired or taken over.
+        if (fallback == QLatin1String("link"))
+            QVERIFY(QFileInfo(fallbackFolder).isSymLink());
+        if (fallback == QLatin1String("open"))
+            QCOMPARE(int(QFileInfo(fallbackFolder).permissions() & QFileDevice::WriteOther),
+                     int(QFileDevice::WriteOther));
     }
 };
 

@@ -3,6 +3,7 @@
 // new download replaces the installed copy, unless that copy is running.
 #include "installfixture.h"
 #include "packedprogram.h"
+#include "tests/support/faultinjection.h"
 #include "tests/support/toolrun.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace installtest;
+using kavrin::testsupport::FaultInjection;
 using kavrin::testsupport::runProgram;
 using kavrin::testsupport::ToolRun;
 
@@ -170,6 +172,62 @@ private slots:
         QVERIFY(!QFileInfo::exists(defaultFolder()));
         installed.kill();
         installed.waitForFinished();
+    }
+
+    void handOverKilledAtAnyRenameOrDeleteLeavesAProgram_data() {
+        QTest::addColumn<QString>("syscall");
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("renameat2") << "renameat2";
+        QTest::newRow("unlink") << "unlink";
+        QTest::newRow("unlinkat") << "unlinkat";
+    }
+
+    // The new download killed at every rename and delete of its hand-over in turn: the installed
+    // "kavrin.exe" is always the whole older or the whole new program.
+    void handOverKilledAtAnyRenameOrDeleteLeavesAProgram() {
+        QFETCH(QString, syscall);
+        if (const QString reason = FaultInjection::unavailableReason(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        const QString folder = installOlderCatalogue();
+        const QString program = QDir(folder).filePath(QStringLiteral("kavrin.exe"));
+        const QByteArray olderProgram = readAll(program);
+        const QByteArray newProgram = readAll(m_packed);
+        const QString download = newDownload();
+        const auto reset = [&] {
+            endProcessesOf(program);
+            QFile::remove(program);
+            writeFile(program, olderProgram);
+            QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+            writeFile(QDir(folder).filePath(QStringLiteral("atual2009.inf")), kOldInformation);
+            Folders::recordFolder(folder + QLatin1Char('/'));
+        };
+        const FaultInjection injection(download, {}, QFileInfo(download).absolutePath(),
+                                       QProcessEnvironment::systemEnvironment());
+        // Killed at the 1st, 2nd, ... call until a run makes fewer calls and ends by itself.
+        int kills = 0;
+        for (int n = 1;; ++n) {
+            QVERIFY2(n <= 200, "the run never ends by itself");
+            reset();
+            const FaultInjection::Run run = injection.killAt(syscall, n);
+            QVERIFY2(run.ended, qPrintable(QStringLiteral("%1 #%2").arg(syscall).arg(n)));
+            const QByteArray installed = readAll(program);
+            QVERIFY2(installed == olderProgram || installed == newProgram,
+                     qPrintable(QStringLiteral("after a kill at %1 #%2: %3 bytes")
+                                    .arg(syscall)
+                                    .arg(n)
+                                    .arg(installed.size())));
+            QVERIFY(QFileInfo(program).isExecutable());
+            if (!run.killed) {
+                QCOMPARE(run.exitCode, 0);
+                QCOMPARE(installed, newProgram);
+                break;
+            }
+            ++kills;
+        }
+        qInfo("%s: killed at each of %d calls", qPrintable(syscall), kills);
+        if (syscall == QLatin1String("rename"))
+            QVERIFY(kills >= 1); // the new program's rename over the installed one
+        endProcessesOf(program);
     }
 
     void toolRefusesBadArguments_data() {

@@ -66,6 +66,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
     }
 
+    // Without a runtime folder the channel lives in a folder of the user's own; where none can be
+    // had there is no channel, never one under a fixed name in the shared temporary folder.
+    void channelWithoutRuntimeFolderStaysPrivate() {
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir catalogue;
+        // A socket's path is short (108 bytes): a short cache folder, as a home folder's is.
+        QTemporaryDir cache(QStringLiteral("/tmp/kavrin-cache-XXXXXX"));
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        {
+            const QString name = ReloadChannel::channelName(catalogue.path());
+            QCOMPARE(QFileInfo(name).absolutePath(), cache.filePath(QStringLiteral("kavrin-runtime")));
+            ReloadChannel channel(catalogue.path());
+            QVERIFY(channel.listen());
+            QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+            QVERIFY(ReloadChannel::requestReload(catalogue.path()));
+            QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+        }
+        QVERIFY(QDir(cache.filePath(QStringLiteral("kavrin-runtime"))).removeRecursively());
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), cache.filePath(QStringLiteral("kavrin-runtime"))));
+        QCOMPARE(ReloadChannel::channelName(catalogue.path()), QString());
+        ReloadChannel channel(catalogue.path());
+        QVERIFY(!channel.listen());
+        QVERIFY(!ReloadChannel::requestReload(catalogue.path(), 200));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QVERIFY(
+            QDir(QDir::tempPath()).entryList({QStringLiteral("kavrin-reload-*")}, QDir::System).isEmpty());
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qunsetenv("XDG_CACHE_HOME");
+    }
+
     void channelsOfTwoFoldersDiffer() {
         QTemporaryDir first;
         QTemporaryDir second;

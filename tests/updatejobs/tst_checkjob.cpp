@@ -34,14 +34,16 @@ public:
 
     void setStatus(const QString& text) override { statuses << text; }
     QString serverHostName() const override { return QStringLiteral("127.0.0.1"); }
-    bool fetch(const QString& serverPath, const QString& filePath, bool resume, QString* error) override {
+    bool fetch(const QString& serverPath, const QString& filePath, bool resume, qint64 maxBytes,
+               QString* error) override {
         requests << serverPath;
+        limits[serverPath] = maxBytes;
         const std::optional<QByteArray> bytes = served(serverPath, error);
         if (!bytes)
             return false;
         QFile target(filePath);
         const qint64 have = resume && target.exists() ? target.size() : 0;
-        return deliver(serverPath, target, *bytes, have, error);
+        return deliver(serverPath, target, *bytes, have, maxBytes, error);
     }
     // As a server with ETags: If-Range with the file's own validator gets the rest (416 when there
     // is none), any other validator the whole file.
@@ -49,6 +51,7 @@ public:
                    QString* error) override {
         requests << serverPath;
         ifRanges << part.ifRange;
+        limits[serverPath] = part.maxBytes;
         const std::optional<QByteArray> bytes = served(serverPath, error);
         if (!bytes) {
             part.httpStatus = 404;
@@ -64,7 +67,8 @@ public:
             return false;
         }
         part.httpStatus = have > 0 ? 206 : 200;
-        return deliver(serverPath, target, *bytes, have, error);
+        part.tooLarge = bytes->size() > part.maxBytes;
+        return deliver(serverPath, target, *bytes, have, part.maxBytes, error);
     }
     bool fetchReport(const QString& pathAndQuery, const QString& filePath, QString* error) override {
         reports << pathAndQuery;
@@ -86,6 +90,7 @@ public:
     QByteArrayList ifRanges;
     QList<int> timeouts;
     std::map<QString, qint64> cutOnce; // server path -> bytes sent before the connection drops
+    std::map<QString, qint64> limits;  // server path -> the most the answer may hold
     bool reportFails = false;
     int finished = 0;
     FakeClock fakeClock;
@@ -99,9 +104,15 @@ private:
         }
         return source.readAll();
     }
-    // Writes the answer from `have` on; a whole answer replaces the file.
+    // Writes the answer from `have` on; a whole answer replaces the file. As the client does, a
+    // file that would grow beyond `maxBytes` is refused and removed.
     bool deliver(const QString& serverPath, QFile& target, const QByteArray& all, qint64 have,
-                 QString* error) {
+                 qint64 maxBytes, QString* error) {
+        if (all.size() > maxBytes) {
+            target.remove();
+            *error = QStringLiteral("The answer is longer than %1 bytes and was refused.").arg(maxBytes);
+            return false;
+        }
         if (!target.open(have > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         const QByteArray bytes = all.mid(have);
@@ -204,6 +215,11 @@ private slots:
         QCOMPARE(host.requests, kReleaseRequests + QStringList{kServerInfoPath});
         // The folder holds what release 7 describes: it refuses anything older from now on.
         QCOMPARE(release::folderRelease(m_folder), qint64(7));
+        // Nothing is stored beyond the size the release gives: the information's own, and the
+        // fixed bounds of the release information and its signature.
+        QCOMPARE(host.limits[kServerInfoPath], qint64(kCatalogueInfo.size()));
+        QCOMPARE(host.limits[release::kServerPath], 64 * 1024);
+        QCOMPARE(host.limits[release::kServerPath + QStringLiteral(".sig")], 64);
         QVERIFY(!QFileInfo::exists(inFolder(kServerInfoFile)));
         QCOMPARE(host.statuses.last(), texts::kDone);
         QCOMPARE(host.statuses.first(), QStringLiteral("Connecting server 127.0.0.1"));
@@ -229,6 +245,10 @@ private slots:
         QCOMPARE(host.fakeClock.now, qint64(3 * kDataPauseMs));
         QVERIFY(host.timeouts.startsWith(0));
         QVERIFY(host.reports.isEmpty());
+        // Every answer is bounded: the archive by its release entry, its signature as tightly as
+        // the information's.
+        QCOMPARE(host.limits[kDataArchivePath], QFileInfo(m_server + kDataArchivePath).size());
+        QCOMPARE(host.limits[kDataArchivePath + QStringLiteral(".sig")], kMaxInformationBytes);
     }
 
     void dataDownloadCutThenResumed() {
@@ -485,6 +505,9 @@ private slots:
         QTest::newRow("the installer served as the archive")
             << QByteArray("installer as archive") << int(R::FileMismatch)
             << "kavrin2009/kavrin2009.zip\" is refused";
+        QTest::newRow("an archive longer than its release entry: cut off")
+            << QByteArray("overlong archive") << int(R::FileMismatch)
+            << "kavrin2009/kavrin2009.zip\" is refused: the server sent more than the";
         QTest::newRow("the archive listed as an installer")
             << QByteArray("archive as installer") << int(R::FileMismatch)
             << "as the installer, not as the data archive";
@@ -516,6 +539,9 @@ private slots:
             serve(kServerInfoPath, "30/09/2009\r\n01/01/2016\r\n2.12\r\n");
         if (attack == "older archive" || attack == "installer as archive")
             serve(kDataArchivePath, olderArchive);
+        // The listed archive with more after it, signed as it is.
+        if (attack == "overlong archive")
+            serve(kDataArchivePath, archive + QByteArray(4096, 'x'));
         if (attack == "archive as installer") {
             QByteArray text = readAll(m_server + release::kServerPath);
             text.replace("file data-archive", "file installer");
@@ -542,7 +568,10 @@ private slots:
         after.removeIf([](const QString& item) { return item.startsWith(kServerInfoFile + u'='); });
         QCOMPARE(after, before);
         QVERIFY(!host.requests.contains(kDataArchivePath) || attack == "older archive" ||
-                attack == "installer as archive");
+                attack == "installer as archive" || attack == "overlong archive");
+        // Nothing of a refused download is kept under any name.
+        const QStringList parts = QDir(m_folder).entryList({QStringLiteral("*.part*")}, QDir::Files);
+        QVERIFY2(parts.isEmpty(), qPrintable(parts.join(u' ')));
 
         // The maker's next proper release goes through.
         serve(kServerInfoPath, serverInfo);

@@ -1,12 +1,13 @@
-// Replacement mode's job: the authentic new program put in place, the old one moved aside within
-// a bounded time, the quit request sent only to the catalogue of the folder; and RunAndWait.
+// Replacement mode's job: the authentic new program renamed over the old one, retried within a
+// bounded time only while the old one runs, the quit request sent only to the catalogue of the folder; and
+// RunAndWait.
 #include "atualiza/jobs/quitrequest.h"
 #include "atualiza/jobs/replacement.h"
 #include "atualiza/jobs/runandwait.h"
 #include "atualiza/jobs/updatefiles.h"
+#include "common/platform.h"
 #include "common/processstarter.h"
 #include "testclocks.h"
-#include "tests/support/runningprogramlock.h"
 #include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
@@ -16,13 +17,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 using namespace kavrin;
 using namespace kavrin::update;
 using kavrin::testsupport::FakeClock;
 using kavrin::testsupport::readAll;
 using kavrin::testsupport::RealClock;
-using kavrin::testsupport::RunningProgramLock;
 using kavrin::testsupport::writeFile;
 
 namespace {
@@ -54,6 +55,8 @@ private slots:
         QVERIFY(m_dir->isValid());
     }
 
+    // "running": the old program holds its file, and the rename behaves as on Windows, where a
+    // running program cannot be replaced (elsewhere the rename never waits for it).
     void replace_data() {
         QTest::addColumn<bool>("programExists");
         QTest::addColumn<bool>("running");       // the old program holds its file
@@ -61,24 +64,25 @@ private slots:
         QTest::addColumn<bool>("leftoverOld");   // "kavrinold" of an earlier update
         QTest::addColumn<bool>("withId");        // the second command-line argument
         QTest::addColumn<bool>("tampered");
+        QTest::addColumn<bool>("renameFails"); // an I/O error, not a running program
         QTest::addColumn<int>("outcome");
-        QTest::addColumn<QByteArray>("oldFile"); // "kavrinold" afterwards; empty: none
         const int replaced = int(Replacement::Outcome::Replaced);
         QTest::newRow("catalogue already ended")
-            << true << false << 0 << false << true << false << replaced << QByteArray();
+            << true << false << 0 << false << true << false << false << replaced;
         QTest::newRow("without a second argument")
-            << true << false << 0 << false << false << false << replaced << QByteArray();
-        QTest::newRow("running catalogue: moved aside")
-            << true << true << 0 << false << true << false << replaced << QByteArray("old program");
-        QTest::newRow("leftover kavrinold: waits until the catalogue ends")
-            << true << true << 3 << true << true << false << replaced << QByteArray("older program");
-        QTest::newRow("leftover kavrinold, catalogue never ends")
-            << true << true << 0 << true << true << false << int(Replacement::Outcome::OldProgramInUse)
-            << QByteArray("older program");
-        QTest::newRow("no program yet")
-            << false << false << 0 << false << true << false << replaced << QByteArray();
-        QTest::newRow("tampered download") << true << false << 0 << false << true << true
-                                           << int(Replacement::Outcome::DownloadRefused) << QByteArray();
+            << true << false << 0 << false << false << false << false << replaced;
+        QTest::newRow("running catalogue: retried until it ends on the third quit request")
+            << true << true << 3 << false << true << false << false << replaced;
+        QTest::newRow("running catalogue never ends") << true << true << 0 << false << true << false << false
+                                                      << int(Replacement::Outcome::OldProgramInUse);
+        QTest::newRow("leftover kavrinold stays as it is")
+            << true << false << 0 << true << true << false << false << replaced;
+        QTest::newRow("no program yet") << false << false << 0 << false << true << false << false << replaced;
+        QTest::newRow("tampered download") << true << false << 0 << false << true << true << false
+                                           << int(Replacement::Outcome::DownloadRefused);
+        QTest::newRow("rename fails: not retried, nothing lost")
+            << true << false << 0 << false << true << false << true
+            << int(Replacement::Outcome::CannotPutInPlace);
     }
 
     void replace() {
@@ -88,8 +92,8 @@ private slots:
         QFETCH(bool, leftoverOld);
         QFETCH(bool, withId);
         QFETCH(bool, tampered);
+        QFETCH(bool, renameFails);
         QFETCH(int, outcome);
-        QFETCH(QByteArray, oldFile);
 
         const QByteArray newProgram(3000, 'N');
         writeFile(path(kDownloadedProgramFile), newProgram);
@@ -100,25 +104,39 @@ private slots:
             writeFile(path(kProgramFile), "old program");
         if (leftoverOld)
             writeFile(path(kOldProgramFile), "older program");
-        RunningProgramLock lock(path(kProgramFile));
-        if (!running)
-            lock.release();
+        bool oldRunning = running;
 
         int quits = 0;
         std::function<void()> requestQuit;
         if (withId)
             requestQuit = [&] {
                 if (++quits == endsAfterQuits)
-                    lock.release();
+                    oldRunning = false;
             };
+        int renames = 0;
+        bool touchedBeforeRename = false;
+        ReplacementTiming timing;
+        timing.rename = [&](const QString& source, const QString& target, bool* inUse) {
+            ++renames;
+            // Whatever happens, the name holds a whole program up to the rename.
+            if (programExists && readAll(target) != QByteArray("old program"))
+                touchedBeforeRename = true;
+            *inUse = oldRunning;
+            if (oldRunning || renameFails) {
+                errno = EIO;
+                return false;
+            }
+            return platform::renameOverProgram(source, target, inUse);
+        };
         FakeClock clock;
         RecordingStarter starter;
         const Replacement result =
             replaceProgram(m_dir->path(), signature::parsePublicKeys(signature::toBase64(m_maker.publicKey)),
-                           requestQuit, clock, starter);
+                           requestQuit, clock, starter, timing);
 
         QCOMPARE(int(result.outcome), outcome);
-        QCOMPARE(readAll(path(kOldProgramFile)), oldFile);
+        QVERIFY(!touchedBeforeRename);
+        QCOMPARE(readAll(path(kOldProgramFile)), leftoverOld ? QByteArray("older program") : QByteArray());
         switch (result.outcome) {
         case Replacement::Outcome::Replaced:
             QVERIFY(result.error.isEmpty());
@@ -130,17 +148,25 @@ private slots:
             QVERIFY(!QFileInfo::exists(path(kCatalogueInfoFile)));
             QCOMPARE(starter.started, QStringList{path(kProgramFile)});
             QCOMPARE(quits, withId ? qMax(1, endsAfterQuits) : 0);
+            // Retried only while the old program runs.
+            QCOMPARE(renames > 1, running);
             break;
         case Replacement::Outcome::OldProgramInUse:
             QVERIFY2(result.error.contains(QStringLiteral("still in use after 60 seconds")),
                      qPrintable(result.error));
             QCOMPARE(readAll(path(kProgramFile)), QByteArray("old program"));
             QCOMPARE(readAll(path(kDownloadedProgramFile)), newProgram);
-            QVERIFY(QFileInfo::exists(path(kCatalogueInfoFile)));
             QVERIFY(starter.started.isEmpty());
             QCOMPARE(clock.now, qint64(60000));
             // Asked about once a second, not on every attempt.
             QVERIFY2(quits >= 55 && quits <= 65, qPrintable(QString::number(quits)));
+            break;
+        case Replacement::Outcome::CannotPutInPlace:
+            QVERIFY2(result.error.contains(QStringLiteral("cannot move")), qPrintable(result.error));
+            QCOMPARE(renames, 1);
+            QCOMPARE(readAll(path(kProgramFile)), QByteArray("old program"));
+            QCOMPARE(readAll(path(kDownloadedProgramFile)), newProgram);
+            QVERIFY(starter.started.isEmpty());
             break;
         case Replacement::Outcome::DownloadRefused:
             QVERIFY2(result.error.contains(QStringLiteral("not valid")), qPrintable(result.error));
@@ -150,18 +176,20 @@ private slots:
             QVERIFY(QFileInfo::exists(path(kCatalogueInfoFile)));
             QCOMPARE(starter.started, QStringList{path(kProgramFile)});
             QCOMPARE(quits, 0);
+            QCOMPARE(renames, 0);
             break;
-        case Replacement::Outcome::CannotPutInPlace:
-            QFAIL(qPrintable(result.error));
         }
+        // Not refused: the new program waits under "kavrin.exet" or runs; either way the catalogue's
+        // next start unpacks the information of the program it runs.
+        if (result.outcome != Replacement::Outcome::DownloadRefused)
+            QVERIFY(!QFileInfo::exists(path(kCatalogueInfoFile)));
     }
 
-    // A real catalogue process holding its file, with a leftover "kavrinold": the file can only be
-    // deleted once the process has ended on the quit request.
-    void runningCatalogueEndsOnTheQuitRequest() {
+    // A real catalogue process holding its file: the new program takes the name at once (the
+    // running one keeps its own copy) and the old one ends on the quit request.
+    void runningCatalogueIsReplacedAndEndsOnTheQuitRequest() {
         const QString program = path(kProgramFile);
         QVERIFY(QFile::copy(QStringLiteral(KAVRIN_LOCK_HOLDER), program));
-        writeFile(path(kOldProgramFile), "older program");
         const QByteArray newProgram(3000, 'N');
         writeFile(path(kDownloadedProgramFile), newProgram);
         writeFile(path(kDownloadedProgramFile + QStringLiteral(".sig")),
@@ -183,12 +211,11 @@ private slots:
             m_dir->path(), signature::parsePublicKeys(signature::toBase64(m_maker.publicKey)),
             [&] { quits += requestCatalogueQuit(id, m_dir->path()) ? 1 : 0; }, clock, starter);
         QVERIFY2(result.outcome == Replacement::Outcome::Replaced, qPrintable(result.error));
-        QVERIFY(quits >= 1);
-        // The replacement's pauses handle events: the process may be reaped already.
+        QCOMPARE(quits, 1);
         QVERIFY(catalogue.state() == QProcess::NotRunning || catalogue.waitForFinished(60000));
         QCOMPARE(catalogue.exitStatus(), QProcess::CrashExit);
         QCOMPARE(readAll(program), newProgram);
-        QCOMPARE(readAll(path(kOldProgramFile)), QByteArray("older program"));
+        QVERIFY(!QFileInfo::exists(path(kOldProgramFile)));
     }
 
     void catalogueId_data() {

@@ -6,6 +6,7 @@
 #include "atualiza/net/connectioncheck.h"
 #include "atualiza/net/httpclient.h"
 #include "common/settingsstore.h"
+#include "tests/support/servers/rawservers.h"
 #include "tests/support/servers/testservers.h"
 #include "tests/support/testfiles.h"
 
@@ -68,6 +69,8 @@ private slots:
     void badProxyValuesEndTheFallbackQuietly_data();
     void badProxyValuesEndTheFallbackQuietly();
     void proxyFromTheEnvironment();
+    void failuresBehindTheProxyAskForNothing_data();
+    void failuresBehindTheProxyAskForNothing();
 
 private:
     struct Run {
@@ -123,7 +126,7 @@ void TestConnectionCheck::setInternetSettings(const QVariant& enable, const QVar
 TestConnectionCheck::Run TestConnectionCheck::check(HttpClient& client, const QString& server,
                                                     ScriptedPrompt& prompt, const QByteArray& variable) {
     const kavrin::SettingsStore store;
-    ServerSettings servers{QUrl(server), QUrl(QStringLiteral("http://report.kavrin.example"))};
+    ServerSettings servers{QUrl(server), QUrl(QStringLiteral("http://report.kavrin.example")), {}};
     QStringList statuses;
     ConnectionCheck connectionCheck({client, servers, m_folder.path(), store, prompt,
                                      [&](const QString& text) { statuses.append(text); }, variable});
@@ -330,6 +333,67 @@ void TestConnectionCheck::proxyFromTheEnvironment() {
     const Run run = check(client, m_guarded.baseUrl(), prompt, variable);
     QCOMPARE(run.outcome, Outcome::Proxy);
     QVERIFY(prompt.asked.isEmpty());
+}
+
+void TestConnectionCheck::failuresBehindTheProxyAskForNothing_data() {
+    QTest::addColumn<QString>("server"); // "https" (nginx with the test's certificate) or "silent"
+    QTest::addColumn<bool>("trustTheAuthority");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("status"); // the last status text
+    QTest::newRow("https through the tunnel, the authority trusted")
+        << "https" << true << Outcome::Proxy << "Proxy connected.";
+    QTest::newRow("https through the tunnel, an unknown authority")
+        << "https" << false << Outcome::ServerFailedThroughProxy
+        << "The proxy answered, but the server could not be reached through it.";
+    QTest::newRow("server silent behind the proxy")
+        << "silent" << false << Outcome::ServerFailedThroughProxy
+        << "The proxy answered, but the server could not be reached through it.";
+}
+
+// The proxy works and the server behind it fails: proxy settings or credentials cannot help, so
+// the dialog is not shown; a certificate error is never ignored. The https server answers only
+// connections that come from the proxy's outgoing address, so the direct attempt fails first.
+void TestConnectionCheck::failuresBehindTheProxyAskForNothing() {
+    QFETCH(QString, server);
+    QFETCH(bool, trustTheAuthority);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, status);
+    if (TestCertificates::openssl().isEmpty())
+        QSKIP(qPrintable(TestCertificates::missingReason()));
+    QTemporaryDir work;
+    TestCertificates certificates;
+    QString error;
+    QVERIFY2(certificates.make(work.path(), &error), qPrintable(error));
+    NginxServer https;
+    https.setTls(certificates.certificate, certificates.key);
+    QVERIFY2(
+        https.start({m_root.path(), false, QStringLiteral("        allow 127.0.0.2;\n        deny all;\n")}),
+        qPrintable(https.error()));
+    TinyproxyServer proxy;
+    proxy.setOutgoingAddress(QStringLiteral("127.0.0.2"));
+    QVERIFY2(proxy.start({}), qPrintable(proxy.error()));
+    SilentServer silent;
+    setInternetSettings(1, QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+
+    HttpClient client;
+    client.setTimeLimits({10000, 1000});
+    if (trustTheAuthority)
+        QVERIFY2(client.addCaCertificates(certificates.authority, &error), qPrintable(error));
+    ScriptedPrompt prompt;
+    const Run run =
+        check(client, server == QLatin1String("https") ? https.baseUrl() : silent.url({}), prompt);
+    QCOMPARE(run.outcome, outcome);
+    QVERIFY(prompt.asked.isEmpty());
+    QCOMPARE(run.statuses.constLast(), status);
+    QVERIFY2(run.statuses.contains(QStringLiteral("Connection failed. Trying Proxy.")),
+             qPrintable(run.statuses.join(QLatin1Char('|'))));
+    if (server == QLatin1String("https")) {
+        // Through a tunnel: the proxy saw a CONNECT, never the request itself.
+        QVERIFY2(proxy.log().contains(QStringLiteral("CONNECT")), qPrintable(proxy.log()));
+        QCOMPARE(readAll(infoFile()), trustTheAuthority ? kInformation : QByteArray());
+    } else {
+        QVERIFY(run.statuses.contains(QStringLiteral("Timed out: the server stopped answering.")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConnectionCheck)

@@ -1,6 +1,7 @@
 // The updater's HTTP client against a real nginx: request headers, cookies, answers into a text
 // or a file, error statuses, the inactivity time-out, Cancel and resumed downloads.
 #include "atualiza/net/httpclient.h"
+#include "tests/support/servers/rawservers.h"
 #include "tests/support/servers/testservers.h"
 #include "tests/support/testfiles.h"
 
@@ -53,6 +54,11 @@ private slots:
     void downloadOntoALinkIsRefused();
     void resumeOnlyWhileTheFileIsTheSame_data();
     void resumeOnlyWhileTheFileIsTheSame();
+    void everyRequestIsBoundedInTime_data();
+    void everyRequestIsBoundedInTime();
+    void timeLimitsNeverExceedThirtySeconds();
+    void longAnswersAreCutOffAndRefused_data();
+    void longAnswersAreCutOffAndRefused();
 
 private:
     QUrl url(const QString& path) const { return QUrl(m_server.url(path)); }
@@ -343,9 +349,9 @@ void TestHttpClient::resumeOnlyWhileTheFileIsTheSame() {
     const QByteArray whole = binaryBytes(70000);
     // A part of the file as it was before the server's copy changed.
     writeFile(path, sameFile ? whole.left(30000) : QByteArray(30000, 'x'));
-    const HttpClient::Result result =
-        client.getFile(url(QStringLiteral("/binary.bin")), path, HttpClient::FileMode::Resume,
-                       sameFile ? first.validator : QByteArray("\"an-older-file\""));
+    const HttpClient::Result result = client.getFile(
+        url(QStringLiteral("/binary.bin")), path, HttpClient::FileMode::Resume, HttpClient::kMaxFileBytes,
+        sameFile ? first.validator : QByteArray("\"an-older-file\""));
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.httpStatus, status);
     QCOMPARE(readAll(path), whole);
@@ -354,6 +360,113 @@ void TestHttpClient::resumeOnlyWhileTheFileIsTheSame() {
         !m_server.requests().isEmpty() &&
             !m_server.requests().constLast().header(QStringLiteral("if-range")).isEmpty(),
         10000);
+}
+
+void TestHttpClient::everyRequestIsBoundedInTime_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("readTimeout"); // the client's own; 0 is none
+    QTest::addColumn<int>("outcome");
+    // Accepted, then not a byte: the request went out, the answer never came.
+    QTest::newRow("no answer, no read time-out of its own") << "http" << 0 << int(Outcome::TimedOut);
+    QTest::newRow("no answer, a longer read time-out of its own")
+        << "http" << 60000 << int(Outcome::TimedOut);
+    // Accepted, but the TLS handshake never answered: the connection was never made.
+    QTest::newRow("no handshake") << "https" << 0 << int(Outcome::ConnectTimedOut);
+}
+
+void TestHttpClient::everyRequestIsBoundedInTime() {
+    QFETCH(QString, scheme);
+    QFETCH(int, readTimeout);
+    QFETCH(int, outcome);
+    SilentServer silent;
+    QVERIFY(silent.isListening());
+    HttpClient client;
+    client.setReadTimeout(readTimeout);
+    client.setTimeLimits({400, 400});
+    QElapsedTimer timer;
+    timer.start();
+    const QString path = work(QStringLiteral("silent.inf"));
+    const HttpClient::Result result =
+        client.getFile(QUrl(silent.url(QStringLiteral("/kavrin2009/inf2009.inf"), scheme)), path);
+    QCOMPARE(int(result.outcome), outcome);
+    QVERIFY2(!result.error.isEmpty(), "the error says what timed out");
+    QVERIFY(timer.elapsed() >= 350);
+    QCOMPARE(silent.accepted(), 1);
+    QCOMPARE(readAll(path), QByteArray());
+    QVERIFY(!client.isBusy());
+}
+
+void TestHttpClient::timeLimitsNeverExceedThirtySeconds() {
+    HttpClient client;
+    QCOMPARE(client.timeLimits().connectMs, 30000);
+    QCOMPARE(client.timeLimits().inactivityMs, 30000);
+    // The Part's "no read time-out" before a large download still has the inactivity bound.
+    QCOMPARE(client.effectiveInactivityMs(), 30000);
+    client.setReadTimeout(20000);
+    QCOMPARE(client.effectiveInactivityMs(), 20000);
+    client.setReadTimeout(90000);
+    QCOMPARE(client.effectiveInactivityMs(), 30000);
+    client.setTimeLimits({600000, 0});
+    QCOMPARE(client.timeLimits().connectMs, 30000);
+    QCOMPARE(client.timeLimits().inactivityMs, 1);
+}
+
+void TestHttpClient::longAnswersAreCutOffAndRefused_data() {
+    QTest::addColumn<QString>("server"); // "endless", or a path of nginx
+    QTest::addColumn<bool>("intoFile");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QByteArray>("part"); // what the file holds before a resumed request
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("endless text") << "endless" << false << qint64(64 * 1024) << QByteArray()
+                                  << int(Outcome::TooLarge);
+    QTest::newRow("endless file") << "endless" << true << qint64(64 * 1024) << QByteArray()
+                                  << int(Outcome::TooLarge);
+    QTest::newRow("announced length beyond the bound")
+        << "/big.bin" << true << qint64(1024 * 1024) << QByteArray() << int(Outcome::TooLarge);
+    QTest::newRow("resumed part beyond the bound")
+        << "/big.bin" << true << qint64(1024 * 1024) << QByteArray(1024 * 1024 - 10, 'p')
+        << int(Outcome::TooLarge);
+    QTest::newRow("exactly the bound")
+        << "/binary.bin" << true << qint64(70000) << QByteArray() << int(Outcome::Ok);
+    QTest::newRow("a part longer than the whole is dropped")
+        << "/binary.bin" << true << qint64(70000) << QByteArray(70001, 'p') << int(Outcome::Ok);
+}
+
+void TestHttpClient::longAnswersAreCutOffAndRefused() {
+    QFETCH(QString, server);
+    QFETCH(bool, intoFile);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QByteArray, part);
+    QFETCH(int, outcome);
+    EndlessServer endless;
+    QVERIFY(endless.isListening());
+    const QUrl address = server == QLatin1String("endless")
+                             ? QUrl(endless.url(QStringLiteral("/kavrin2009/inf2009.inf")))
+                             : url(server);
+    HttpClient client;
+    const QString path = work(QStringLiteral("bounded.bin"));
+    QFile::remove(path);
+    if (!part.isEmpty())
+        writeFile(path, part);
+    QByteArray body = "untouched";
+    const HttpClient::Result result =
+        intoFile
+            ? client.getFile(address, path,
+                             part.isEmpty() ? HttpClient::FileMode::Truncate : HttpClient::FileMode::Resume,
+                             maxBytes)
+            : client.getText(address, &body, maxBytes);
+    QCOMPARE(int(result.outcome), outcome);
+    if (outcome == int(Outcome::TooLarge)) {
+        QVERIFY2(result.error.contains(QString::number(maxBytes)), qPrintable(result.error));
+        // Nothing of a refused answer is kept, and it was cut off soon after the bound.
+        QVERIFY(!QFileInfo::exists(path));
+        if (server == QLatin1String("endless"))
+            QVERIFY2(endless.bytesSent() < 64 * maxBytes, qPrintable(QString::number(endless.bytesSent())));
+    } else {
+        QCOMPARE(readAll(path), binaryBytes(70000));
+    }
+    if (!intoFile)
+        QVERIFY(body.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -7,7 +7,9 @@
 #include "atualiza/net/proxysettings.h"
 #include "common/settingsstore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,6 +36,7 @@ private slots:
     void serverSettings();
     void progressCreep();
     void secondInstanceIsRefused();
+    void lockWithoutRuntimeFolderStaysPrivate();
 };
 
 void TestUpdaterCore::init() {
@@ -222,6 +225,35 @@ void TestUpdaterCore::secondInstanceIsRefused() {
     // Released when the holder ends.
     SingleInstance third;
     QVERIFY(third.tryAcquire());
+}
+
+// Without a runtime folder the lock goes to a folder of the user's own, never to a shared one; where
+// no private folder can be had there is no lock at all, and the updater still runs.
+void TestUpdaterCore::lockWithoutRuntimeFolderStaysPrivate() {
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir cache;
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString path = SingleInstance::lockPath();
+    QCOMPARE(path, cache.filePath(QStringLiteral("kavrin-runtime/Kavrin Update.lock")));
+    {
+        SingleInstance first;
+        QVERIFY(first.tryAcquire());
+        SingleInstance second;
+        QVERIFY(!second.tryAcquire());
+    }
+
+    // A name planted in the user's cache folder by someone else: no lock, never the planted one.
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir(cache.path()).removeRecursively() && QDir().mkpath(cache.path()));
+    QVERIFY(QFile::link(elsewhere.path(), cache.filePath(QStringLiteral("kavrin-runtime"))));
+    QCOMPARE(SingleInstance::lockPath(), QString());
+    SingleInstance unlocked;
+    QVERIFY(unlocked.tryAcquire());
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterCore)

@@ -30,7 +30,8 @@ private slots:
 
 void TestUpdaterTexts::everyTableHasTheSameIndexes() {
     for (const UpdaterTextTable table : kAllUpdaterTables)
-        QCOMPARE(updaterTableIndexes(table), (QList<int>{1, 2, 3, 4, 5, 6, 7, 20, 21, 22, 23, 24}));
+        QCOMPARE(updaterTableIndexes(table),
+                 (QList<int>{1, 2, 3, 4, 5, 6, 7, 20, 21, 22, 23, 24, 25, 26, 27}));
     // Holandes holds the English texts.
     for (const int index : updaterTableIndexes(UpdaterTextTable::Ingles))
         QCOMPARE(updaterTableText(UpdaterTextTable::Holandes, index),
@@ -145,7 +146,7 @@ void TestUpdaterTexts::storedTexts() {
 
 void TestUpdaterTexts::indexesWithoutEntryGiveTheEmptyText_data() {
     QTest::addColumn<int>("index");
-    for (const int index : {0, 8, 19, 25, 26, -1})
+    for (const int index : {0, 8, 19, 28, 30, -1})
         QTest::addRow("index %d", index) << index;
 }
 

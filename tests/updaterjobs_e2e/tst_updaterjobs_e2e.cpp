@@ -5,14 +5,19 @@
 #include "../updatejobs/zipfixture.h"
 #include "atualiza/core/updatersettings.h"
 #include "common/releaseinformation.h"
+#include "common/reloadchannelname.h"
 #include "common/settingsstore.h"
 #include "common/signature.h"
+#include "tests/support/faultinjection.h"
+#include "tests/support/servers/rawservers.h"
 #include "tests/support/servers/testservers.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -127,6 +132,7 @@ class TestUpdaterJobsE2e : public QObject {
 private slots:
     void init();
     void dataUpdate();
+    void dataUpdateAsksTheRunningCatalogueToReload();
     void equalStamps();
     void tamperedArchiveIsRefused();
     void downloadThroughAuthenticatingProxy();
@@ -147,6 +153,12 @@ private slots:
     void editedInformationIsRefused();
     void leftoverPartIsCheckedOrDropped_data();
     void leftoverPartIsCheckedOrDropped();
+    void httpsServerThroughTheProxy_data();
+    void httpsServerThroughTheProxy();
+    void unansweringServersAreBounded_data();
+    void unansweringServersAreBounded();
+    void replacementKilledAtAnyRenameOrDeleteLeavesAProgram_data();
+    void replacementKilledAtAnyRenameOrDeleteLeavesAProgram();
 
 private:
     // Publishes the prepared files again (a new release of the same data), as the maker would.
@@ -200,6 +212,8 @@ void TestUpdaterJobsE2e::init() {
     m_program.clear();
     m_publishOptions.clear();
     kavrin::SettingsStore().deleteValue(atualiza::settings::kUpdateKey, kDataValue);
+    kavrin::SettingsStore().deleteValue(atualiza::settings::kUpdateKey,
+                                        atualiza::settings::kCaCertificatesValue);
 }
 
 bool TestUpdaterJobsE2e::prepare(const QByteArray& catalogueInfo) {
@@ -283,6 +297,29 @@ void TestUpdaterJobsE2e::dataUpdate() {
     QVERIFY(updater.says(kDone));
     QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
     verifyNewData();
+}
+
+// A catalogue of the folder listens on its reload channel: after the data update the updater asks
+// it to reload.
+void TestUpdaterJobsE2e::dataUpdateAsksTheRunningCatalogueToReload() {
+    QVERIFY(prepare(kOldInfo));
+    NginxServer server;
+    QVERIFY(serve(server));
+    const QString channel = kavrin::reloadChannelName(m_catalogue);
+    QVERIFY(!channel.isEmpty());
+    QLocalServer catalogueChannel;
+    QVERIFY2(catalogueChannel.listen(channel), qPrintable(catalogueChannel.errorString()));
+    QByteArray received;
+    connect(&catalogueChannel, &QLocalServer::newConnection, this, [&] {
+        while (QLocalSocket* socket = catalogueChannel.nextPendingConnection())
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [&received, socket] { received += socket->readAll(); });
+    });
+
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    verifyNewData();
+    QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("45156\n"), kLongWaitMs);
 }
 
 void TestUpdaterJobsE2e::equalStamps() {
@@ -761,6 +798,8 @@ void TestUpdaterJobsE2e::swappedArchiveIsRefused_data() {
     QTest::addColumn<QString>("swap");
     QTest::newRow("a signed installer served as the archive") << QStringLiteral("installer");
     QTest::newRow("an older signed archive") << QStringLiteral("older archive");
+    // Cut off at the size the release lists: not a byte beyond it is stored.
+    QTest::newRow("the listed archive with more after it") << QStringLiteral("overlong archive");
 }
 
 void TestUpdaterJobsE2e::swappedArchiveIsRefused() {
@@ -774,7 +813,11 @@ void TestUpdaterJobsE2e::swappedArchiveIsRefused() {
         QVERIFY(publishAgain()); // lists the installer in its role
         swapped = m_server + QStringLiteral("/kavrin/mdac_typ.exe");
     } else {
-        writeZip(swapped, {{"PECAS.DAT", "older parts", false}});
+        if (swap == QStringLiteral("overlong archive"))
+            QVERIFY(writeFile(swapped, readFile(served(QStringLiteral("kavrin2009.zip"))) +
+                                           QByteArray(256 * 1024, 'x')));
+        else
+            writeZip(swapped, {{"PECAS.DAT", "older parts", false}});
         QVERIFY(runTool({QStringLiteral("sign"), key, swapped}));
     }
     const QByteArray archiveBytes = readFile(served(QStringLiteral("kavrin2009.zip")));
@@ -791,6 +834,9 @@ void TestUpdaterJobsE2e::swappedArchiveIsRefused() {
         Updater updater(m_catalogue, environment());
         verifyRefused(updater, kRefusedMismatch, before, true);
         QVERIFY2(updater.said("\"kavrin2009/kavrin2009.zip\" is refused"), updater.errors().constData());
+        // Cut off as the answer went past the listed size, not refused after a whole download.
+        if (swap == QStringLiteral("overlong archive"))
+            QVERIFY2(updater.said("the server sent more than the"), updater.errors().constData());
     }
     QVERIFY(!QFileInfo::exists(catalogue(QStringLiteral("marker.txt"))));
 
@@ -880,6 +926,172 @@ void TestUpdaterJobsE2e::leftoverPartIsCheckedOrDropped() {
     }
     QCOMPARE(asked, archiveRequests);
     QVERIFY(!QFileInfo::exists(partial + QStringLiteral(".validator")));
+}
+
+void TestUpdaterJobsE2e::httpsServerThroughTheProxy_data() {
+    QTest::addColumn<bool>("trusted"); // the test's authority named by caCertificates
+    QTest::newRow("authority of the maker's own server trusted") << true;
+    QTest::newRow("unknown authority: refused, never ignored") << false;
+}
+
+// An https:// server that answers only connections coming from the proxy (its outgoing address),
+// reached in a tunnel through it; its certificate is signed by an authority the test makes.
+void TestUpdaterJobsE2e::httpsServerThroughTheProxy() {
+    QFETCH(bool, trusted);
+    if (!TinyproxyServer::isInstalled())
+        QSKIP(qPrintable(TinyproxyServer::missingReason()));
+    if (TestCertificates::openssl().isEmpty())
+        QSKIP(qPrintable(TestCertificates::missingReason()));
+    QVERIFY(prepare(kOldInfo));
+    const QString certificateFolder = m_work->filePath(QStringLiteral("certificates"));
+    QVERIFY(QDir().mkpath(certificateFolder));
+    TestCertificates certificates;
+    QString error;
+    QVERIFY2(certificates.make(certificateFolder, &error), qPrintable(error));
+    NginxServer server;
+    server.setTls(certificates.certificate, certificates.key);
+    QVERIFY(serve(server, false, QStringLiteral("        allow 127.0.0.2;\n        deny all;\n")));
+    QVERIFY(server.baseUrl().startsWith(QLatin1String("https://")));
+    if (trusted)
+        kavrin::SettingsStore().writeString(atualiza::settings::kUpdateKey,
+                                            atualiza::settings::kCaCertificatesValue, certificates.authority);
+    TinyproxyServer proxy;
+    proxy.setOutgoingAddress(QStringLiteral("127.0.0.2"));
+    QVERIFY2(proxy.start({}), qPrintable(proxy.error()));
+
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(proxy.port()));
+    Updater updater(m_catalogue, environment);
+    if (trusted) {
+        QVERIFY(updater.says(kDone));
+        verifyNewData();
+        // Every answered request came through the tunnel.
+        bool archive = false;
+        for (const LoggedRequest& request : server.requests())
+            archive = archive ||
+                      (request.uri == QStringLiteral("/kavrin2009/kavrin2009.zip") && request.status == 200);
+        QVERIFY(archive);
+    } else {
+        // The certificate error ends the check; the proxy dialog was not shown for it.
+        QVERIFY(updater.says(kErrorBox + "SSL handshake failed"));
+        QVERIFY(!updater.said("Proxy Failed. Need authentication."));
+        verifyOldData();
+    }
+    QVERIFY2(proxy.log().contains(QStringLiteral("CONNECT")), qPrintable(proxy.log()));
+}
+
+void TestUpdaterJobsE2e::unansweringServersAreBounded_data() {
+    QTest::addColumn<bool>("silent"); // otherwise an answer that never ends
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("server that accepts and never answers")
+        << true << QByteArray("Status: Timed out: the server stopped answering.");
+    QTest::newRow("answer that never ends")
+        << false << QByteArray("is longer than 65536 bytes and was refused");
+}
+
+// A server that holds the connection silently, or sends without end: the check ends with the
+// reason, within the time-outs (shortened here), having stored nothing and changed nothing.
+void TestUpdaterJobsE2e::unansweringServersAreBounded() {
+    QFETCH(bool, silent);
+    QFETCH(QByteArray, said);
+    QVERIFY(prepare(kOldInfo));
+    SilentServer silentServer;
+    EndlessServer endlessServer;
+    const QString address = silent ? silentServer.url({}) : endlessServer.url({});
+    kavrin::SettingsStore store;
+    store.writeString(atualiza::settings::kUpdateKey, atualiza::settings::kServerValue, address);
+    store.writeString(atualiza::settings::kUpdateKey, atualiza::settings::kReportServerValue, address);
+    QProcessEnvironment bounded = environment();
+    bounded.insert(QStringLiteral("ATUALIZA_MAX_TIMEOUT_MS"), QStringLiteral("500"));
+
+    Updater updater(m_catalogue, bounded);
+    QVERIFY(updater.says(said));
+    QVERIFY(updater.says(kErrorBox));
+    verifyOldData();
+    // Nothing of an answer was stored (the request's file, made before it was sent, stays empty).
+    const QByteArray serverInfo = readFile(catalogue(QStringLiteral("inf2009.inf")));
+    QVERIFY2(serverInfo == "<missing>" || serverInfo.isEmpty(), serverInfo.left(80).constData());
+    // The connection check and the check itself asked, and gave up.
+    if (silent)
+        QVERIFY2(silentServer.accepted() >= 1 && silentServer.accepted() <= 2,
+                 qPrintable(QString::number(silentServer.accepted())));
+    else
+        QVERIFY2(endlessServer.bytesSent() < 16 * 1024 * 1024,
+                 qPrintable(QString::number(endlessServer.bytesSent())));
+}
+
+void TestUpdaterJobsE2e::replacementKilledAtAnyRenameOrDeleteLeavesAProgram_data() {
+    QTest::addColumn<QString>("syscall");
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("renameat2") << "renameat2";
+    QTest::newRow("unlink") << "unlink";
+    QTest::newRow("unlinkat") << "unlinkat";
+}
+
+// Killed at every rename and delete of its run in turn: "kavrin.exe" is always the whole old or
+// the whole new program, and the next run puts the new one in place.
+void TestUpdaterJobsE2e::replacementKilledAtAnyRenameOrDeleteLeavesAProgram() {
+    QFETCH(QString, syscall);
+    if (const QString reason = FaultInjection::unavailableReason(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    const QString downloaded = catalogue(QStringLiteral("kavrin.exet"));
+    QVERIFY(writeSignedScript(downloaded, "new-program"));
+    const QByteArray newProgram = readFile(downloaded);
+    const QByteArray newSignature = readFile(downloaded + QStringLiteral(".sig"));
+    const QByteArray oldProgram = "#!/bin/sh\necho old-program >> marker.txt\n";
+    QVERIFY(QFile::copy(kUpdater, catalogue(QStringLiteral("atualiza.exe"))));
+    kavrin::SettingsStore().writeString(kavrin::signature::kSettingsKey, kavrin::signature::kPublicKeysName,
+                                        QString::fromLatin1(m_publicKey));
+    const auto reset = [&] {
+        QFile::remove(catalogue(QStringLiteral("kavrin.exe")));
+        QFile::remove(catalogue(QStringLiteral("marker.txt")));
+        return writeFile(catalogue(QStringLiteral("kavrin.exe")), oldProgram) &&
+               QFile::setPermissions(catalogue(QStringLiteral("kavrin.exe")),
+                                     QFile::permissions(catalogue(QStringLiteral("kavrin.exe"))) |
+                                         QFileDevice::ExeOwner) &&
+               writeFile(downloaded, newProgram) &&
+               writeFile(downloaded + QStringLiteral(".sig"), newSignature) &&
+               writeFile(catalogue(QStringLiteral("atual2009.inf")), kOldInfo);
+    };
+    const FaultInjection injection(catalogue(QStringLiteral("atualiza.exe")), {QStringLiteral("2")},
+                                   m_catalogue, environment());
+    // Killed at the 1st, 2nd, ... call until a run makes fewer calls and ends by itself.
+    int kills = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY2(n <= 200, "the run never ends by itself");
+        QVERIFY(reset());
+        const FaultInjection::Run run = injection.killAt(syscall, n);
+        QVERIFY2(run.ended, qPrintable(QStringLiteral("%1 #%2").arg(syscall).arg(n)));
+        const QByteArray program = readFile(catalogue(QStringLiteral("kavrin.exe")));
+        QVERIFY2(program == oldProgram || program == newProgram,
+                 qPrintable(QStringLiteral("after a kill at %1 #%2: %3")
+                                .arg(syscall)
+                                .arg(n)
+                                .arg(QString::fromLatin1(program.left(40)))));
+        QVERIFY(QFileInfo(catalogue(QStringLiteral("kavrin.exe"))).isExecutable());
+        if (!run.killed) {
+            QCOMPARE(program, newProgram);
+            QTRY_COMPARE_WITH_TIMEOUT(readFile(catalogue(QStringLiteral("marker.txt"))),
+                                      QByteArray("new-program\n"), kLongWaitMs);
+            break;
+        }
+        ++kills;
+        // Until the new program has the name it waits, so the catalogue's next start hands over again.
+        if (program == oldProgram)
+            QCOMPARE(readFile(downloaded), newProgram);
+
+        // The next run (the catalogue's next start) finishes the job.
+        if (QFileInfo::exists(downloaded)) {
+            Updater updater(m_catalogue, environment(), {QStringLiteral("2")});
+            QVERIFY(updater.started());
+            QVERIFY2(updater.finished(), updater.errors().constData());
+        }
+        QCOMPARE(readFile(catalogue(QStringLiteral("kavrin.exe"))), newProgram);
+        QVERIFY(!QFileInfo::exists(downloaded));
+    }
+    qInfo("%s: killed at each of %d calls", qPrintable(syscall), kills);
+    if (syscall == QLatin1String("rename"))
+        QVERIFY(kills >= 1); // the new program's rename over the old one
 }
 
 QTEST_GUILESS_MAIN(TestUpdaterJobsE2e)

@@ -103,7 +103,8 @@ QString NginxServer::missingReason() {
 }
 
 QString NginxServer::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(m_port);
+    return (m_tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) +
+           QString::number(m_port);
 }
 
 bool NginxServer::isRunning() const {
@@ -148,6 +149,10 @@ bool NginxServer::startOnce(const Options& options) {
     }
     const QString via =
         options.requireVia ? QStringLiteral("        if ($http_via = \"\") { return 403; }\n") : QString();
+    m_tls = !m_tlsCertificate.isEmpty();
+    const QString tls = m_tls ? QStringLiteral(" ssl;\n        ssl_certificate ") + quoted(m_tlsCertificate) +
+                                    QStringLiteral(";\n        ssl_certificate_key ") + quoted(m_tlsKey)
+                              : QString();
     // One process without workers: it serves the folder as the user that runs the test.
     const QString config =
         QStringLiteral("daemon off;\nmaster_process off;\nworker_processes 1;\n") + QStringLiteral("pid ") +
@@ -163,7 +168,7 @@ bool NginxServer::startOnce(const Options& options) {
         QStringLiteral(";\n    log_format headers escape=json '{") + fields + QStringLiteral("}';\n") +
         QStringLiteral("    access_log ") + quoted(work.filePath(QStringLiteral("access.log"))) +
         QStringLiteral(" headers;\n") + QStringLiteral("    server {\n        listen 127.0.0.1:") +
-        QString::number(m_port) + QStringLiteral(";\n        root ") +
+        QString::number(m_port) + tls + QStringLiteral(";\n        root ") +
         quoted(QDir(options.root).absolutePath()) + QStringLiteral(";\n") + via + options.extraServerConfig +
         QStringLiteral("\n    }\n}\n");
     const QString configPath = work.filePath(QStringLiteral("nginx.conf"));
@@ -253,6 +258,8 @@ bool TinyproxyServer::startOnce(const Options& options) {
                      QStringLiteral("LogLevel Info\nLogFile ") +
                      quoted(work.filePath(QStringLiteral("tinyproxy.log"))) + QStringLiteral("\nPidFile ") +
                      quoted(work.filePath(QStringLiteral("tinyproxy.pid"))) + QLatin1Char('\n');
+    if (!m_outgoingAddress.isEmpty())
+        config += QStringLiteral("Bind ") + m_outgoingAddress + QLatin1Char('\n');
     if (!options.user.isEmpty())
         config += QStringLiteral("BasicAuth ") + options.user + QLatin1Char(' ') + options.password +
                   QLatin1Char('\n');
@@ -279,6 +286,62 @@ void TinyproxyServer::stop() {
 
 QString TinyproxyServer::log() const {
     return readText(QDir(m_work.path()).filePath(QStringLiteral("tinyproxy.log")));
+}
+
+// ---- certificates ----
+
+QString TestCertificates::openssl() {
+    return findProgram(QStringLiteral("openssl"));
+}
+
+QString TestCertificates::missingReason() {
+    return QStringLiteral("openssl is not installed (Debian package openssl, see scripts/setup)");
+}
+
+bool TestCertificates::make(const QString& folder, QString* error) {
+    const QDir dir(folder);
+    authority = dir.filePath(QStringLiteral("authority.pem"));
+    certificate = dir.filePath(QStringLiteral("server.pem"));
+    key = dir.filePath(QStringLiteral("server.key"));
+    const QString authorityKey = dir.filePath(QStringLiteral("authority.key"));
+    const QString request = dir.filePath(QStringLiteral("server.csr"));
+    const QString extensions = dir.filePath(QStringLiteral("server.ext"));
+    if (!writeText(extensions, QStringLiteral("basicConstraints=critical,CA:FALSE\n"
+                                              "keyUsage=critical,digitalSignature\n"
+                                              "extendedKeyUsage=serverAuth\n"
+                                              "subjectAltName=IP:127.0.0.1,DNS:localhost\n"))) {
+        *error = QStringLiteral("cannot write ") + extensions;
+        return false;
+    }
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    const QList<QStringList> steps{
+        QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+            QStringList{QStringLiteral("-keyout"), authorityKey, QStringLiteral("-out"), authority,
+                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                        QStringLiteral("/CN=Kavrin Test Authority"), QStringLiteral("-addext"),
+                        QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                        QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
+        QStringList{QStringLiteral("req")} + ec +
+            QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), request,
+                        QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+        QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+                    QStringLiteral("-CA"), authority, QStringLiteral("-CAkey"), authorityKey,
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), certificate,
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), extensions}};
+    for (const QStringList& arguments : steps) {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start(openssl(), arguments);
+        if (!process.waitForFinished(kStartTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            *error = QStringLiteral("openssl %1: %2")
+                         .arg(arguments.join(QLatin1Char(' ')),
+                              QString::fromLocal8Bit(process.readAllStandardError()));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace kavrin::testsupport

@@ -54,6 +54,12 @@ public:
     static bool isInstalled() { return !program().isEmpty(); }
     static QString missingReason();
 
+    // Serve https:// with this certificate and key (PEM files) instead of http://; before start().
+    void setTls(const QString& certificate, const QString& key) {
+        m_tlsCertificate = certificate;
+        m_tlsKey = key;
+    }
+
     // Starts on a free port and waits until it accepts connections; false with error() set.
     bool start(const Options& options);
     void stop();
@@ -61,7 +67,7 @@ public:
     QString error() const { return m_error; }
 
     quint16 port() const { return m_port; }
-    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>", or https:// with a certificate
     QString url(const QString& path) const { return baseUrl() + path; }
 
     // Every request logged so far, oldest first (a request is logged once it is answered).
@@ -73,6 +79,9 @@ private:
     QTemporaryDir m_work;
     QProcess m_process;
     quint16 m_port = 0;
+    bool m_tls = false;
+    QString m_tlsCertificate;
+    QString m_tlsKey;
     QString m_error;
 };
 
@@ -93,6 +102,10 @@ public:
     static bool isInstalled() { return !program().isEmpty(); }
     static QString missingReason();
 
+    // The local address its connections to servers come from (127.0.0.2, say), so that a server
+    // can tell requests through the proxy from direct ones even inside a tunnel; before start().
+    void setOutgoingAddress(const QString& address) { m_outgoingAddress = address; }
+
     bool start(const Options& options);
     void stop();
     QString error() const { return m_error; }
@@ -104,7 +117,21 @@ private:
     QTemporaryDir m_work;
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_outgoingAddress;
     QString m_error;
+};
+
+// A certificate authority and a server certificate it signed for 127.0.0.1 and localhost, made
+// with openssl in a folder of the test: PEM files, valid for two days.
+struct TestCertificates {
+    QString authority;   // the authority's certificate, to be trusted
+    QString certificate; // the server's
+    QString key;         // the server's private key
+
+    static QString openssl(); // empty when openssl is not installed
+    static QString missingReason();
+    // False with the reason when openssl fails.
+    bool make(const QString& folder, QString* error);
 };
 
 } // namespace kavrin::testsupport
