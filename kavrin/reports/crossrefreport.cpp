@@ -6,7 +6,6 @@
 #include "kavrin/search/crossref.h"
 #include "kavrin/search/searchlogic.h"
 #include "reportform.h"
-#include "reportpictures.h"
 #include "wheeltranslation.h"
 
 #include <algorithm>
@@ -18,7 +17,6 @@ namespace {
 
 using layout::label;
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kLineGrey = 0xFFCECECE;
 constexpr QRgb kHeadingGrey = 0xFFD8D8D8;
 constexpr QRgb kGroupGrey = 0xFFEDEDED;
@@ -122,22 +120,8 @@ CrossReferenceReport::~CrossReferenceReport() = default;
 
 void CrossReferenceReport::buildLayout() {
     Report& r = report;
-    r.title = i18n::GetTranslatedText(61, m_languageNumber);
-    r.page.topMm = 10;
-    r.page.bottomMm = 15;
-    r.page.leftMm = 10;
-    r.page.rightMm = 10;
+    layout::listReportPage(r, 61, m_languageNumber);
     const double width = r.page.right() - r.page.left();
-
-    Band title;
-    title.name = QStringLiteral("TitleBand");
-    title.kind = BandKind::Title;
-    title.height = 72;
-    title.background = kWhite;
-    title.add(layout::picture(QStringLiteral("Logo"), 1, 1, 146, 62, r.addPicture(logoPicture())));
-    title.add(label(QStringLiteral("Title"), 149, 24, QString(), FontSpec{kArial, 12, true, true}, 61, 566,
-                    Qt::AlignHCenter));
-    r.addBand(std::move(title));
 
     // The heading of each part of the report, when the kind of line changes.
     Band heading;

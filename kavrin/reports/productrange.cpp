@@ -7,7 +7,6 @@
 #include "kavrin/i18n/texts.h"
 #include "kavrin/search/searchlogic.h"
 #include "reportform.h"
-#include "reportpictures.h"
 #include "wheeltranslation.h"
 
 #include <map>
@@ -19,7 +18,6 @@ namespace {
 
 using layout::label;
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kLineGrey = 0xFFCECECE;
 const QString kArial = QStringLiteral("Arial");
 
@@ -155,21 +153,7 @@ ProductRangeReport::~ProductRangeReport() = default;
 
 void ProductRangeReport::buildLayout() {
     Report& r = report;
-    r.title = i18n::GetTranslatedText(63, m_languageNumber);
-    r.page.topMm = 10;
-    r.page.bottomMm = 15;
-    r.page.leftMm = 10;
-    r.page.rightMm = 10;
-
-    Band title;
-    title.name = QStringLiteral("TitleBand");
-    title.kind = BandKind::Title;
-    title.height = 72;
-    title.background = kWhite;
-    title.add(layout::picture(QStringLiteral("Logo"), 1, 1, 146, 62, r.addPicture(logoPicture())));
-    title.add(label(QStringLiteral("Title"), 149, 24, QString(), FontSpec{kArial, 12, true, true}, 63, 566,
-                    Qt::AlignHCenter));
-    r.addBand(std::move(title));
+    layout::listReportPage(r, 63, m_languageNumber);
 
     // Column x positions and widths within the 718-pixel page.
     struct Column {

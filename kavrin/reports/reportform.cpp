@@ -1,6 +1,8 @@
 #include "reportform.h"
 
+#include "kavrin/i18n/texts.h"
 #include "reportlabel.h"
+#include "reportpictures.h"
 
 namespace kavrin::reports {
 
@@ -46,6 +48,24 @@ Band pageNumberFooter(double x) {
     expression.kind = ElementKind::Expression;
     footer.add(std::move(expression));
     return footer;
+}
+
+void listReportPage(Report& report, int titleText, int languageNumber) {
+    report.title = i18n::GetTranslatedText(titleText, languageNumber);
+    report.page.topMm = 10;
+    report.page.bottomMm = 15;
+    report.page.leftMm = 10;
+    report.page.rightMm = 10;
+
+    Band title;
+    title.name = QStringLiteral("TitleBand");
+    title.kind = BandKind::Title;
+    title.height = 72;
+    title.background = 0xFFFFFFFF;
+    title.add(picture(QStringLiteral("Logo"), 1, 1, 146, 62, report.addPicture(logoPicture())));
+    title.add(label(QStringLiteral("Title"), 149, 24, QString(),
+                    FontSpec{QStringLiteral("Arial"), 12, true, true}, titleText, 566, Qt::AlignHCenter));
+    report.addBand(std::move(title));
 }
 
 } // namespace layout

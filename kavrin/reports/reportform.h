@@ -19,6 +19,10 @@ Element picture(const QString& name, double x, double y, double width, double he
 // with the total.
 Band pageNumberFooter(double x);
 
+// The page and title band of the list reports (product range, cross reference): 10 mm margins with
+// 15 mm at the bottom, the logo, and the text of titleText centred beside it.
+void listReportPage(Report& report, int titleText, int languageNumber);
+
 } // namespace layout
 
 // The part of FormCreate after the layout: every label of the report becomes a ReportLabel child
