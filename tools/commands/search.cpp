@@ -102,14 +102,7 @@ int runSearchOptions(const QStringList& arguments, const SearchDone& done) {
         return Success;
     }
     ParsedArguments parsed;
-    const auto checkFolder = [](const QString& word, const QStringList& before) -> std::optional<QString> {
-        if (!before.isEmpty())
-            return QStringLiteral("one catalogue folder only, not also '%1'").arg(word);
-        if (word.isEmpty())
-            return QStringLiteral("the catalogue folder name is empty");
-        return std::nullopt;
-    };
-    if (const auto fault = parseArguments(arguments, isValueOption, parsed, checkFolder))
+    if (const auto fault = parseArguments(arguments, isValueOption, parsed, checkOneCatalogueFolder))
         return usageError(*fault);
     if (parsed.positional.isEmpty())
         return usageError(QStringLiteral("the catalogue folder is missing"));

@@ -42,6 +42,15 @@ inline std::optional<int> parseChoice(const QString& value,
     return std::nullopt;
 }
 
+// The positional-word check of search and nearest: one catalogue folder, with a name.
+inline std::optional<QString> checkOneCatalogueFolder(const QString& word, const QStringList& before) {
+    if (!before.isEmpty())
+        return QStringLiteral("one catalogue folder only, not also '%1'").arg(word);
+    if (word.isEmpty())
+        return QStringLiteral("the catalogue folder name is empty");
+    return std::nullopt;
+}
+
 // The search as it ran: the loaded tables, the screen's logic after the search, the kind and
 // inputs, the language number and the catalogue folder.
 struct SearchRun {
