@@ -2,15 +2,59 @@
 
 #include "common/reloadchannelname.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
+
+#ifdef Q_OS_WIN
+#include <iterator>
+#include <windows.h>
+#endif
 
 namespace atualiza {
 
+namespace {
+
+#ifdef Q_OS_WIN
+struct CatalogueWindows {
+    QString program; // the folder's catalogue program, as the system names it
+    int posted = 0;
+};
+
+// Only the data form acts on the message; the program's other windows let it pass.
+BOOL CALLBACK postReloadIfCatalogue(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<CatalogueWindows*>(data);
+    DWORD processId = 0;
+    if (GetWindowThreadProcessId(window, &processId) == 0)
+        return TRUE;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return TRUE;
+    wchar_t path[MAX_PATH * 4];
+    DWORD size = DWORD(std::size(path));
+    const bool named = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
+    CloseHandle(process);
+    if (!named)
+        return TRUE;
+    const QString program = QFileInfo(QString::fromWCharArray(path, int(size))).canonicalFilePath();
+    if (program.compare(search->program, Qt::CaseInsensitive) == 0 &&
+        PostMessageW(window, UINT(kavrin::kReloadMessage), 0, 0))
+        ++search->posted;
+    return TRUE;
+}
+#endif
+
+} // namespace
+
 bool requestCatalogueReload(const QString& catalogueFolder, int timeoutMs) {
 #ifdef Q_OS_WIN
-    (void)catalogueFolder;
     (void)timeoutMs;
-    return false;
+    const QDir folder(catalogueFolder.isEmpty() ? QDir::currentPath() : catalogueFolder);
+    CatalogueWindows search{QFileInfo(folder.filePath(QStringLiteral("kavrin.exe"))).canonicalFilePath()};
+    if (search.program.isEmpty())
+        return false;
+    EnumWindows(postReloadIfCatalogue, reinterpret_cast<LPARAM>(&search));
+    return search.posted > 0;
 #else
     const QString name = kavrin::reloadChannelName(catalogueFolder);
     if (name.isEmpty())

@@ -397,6 +397,11 @@ void SearchLogic::SetUpMarkets(int marketNumber) {
         SetMarketChecked(marketNumber, true);
 }
 
+void SearchLogic::RestoreMarkets(const MarketChecks& checks) {
+    m_checked = checks.checked;
+    m_allMarker = checks.allMarker;
+}
+
 void SearchLogic::SetMarketChecked(int position, bool checked) {
     if (position < 0 || position >= kMarketPositions || m_checked[std::size_t(position)] == checked)
         return;

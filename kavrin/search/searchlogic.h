@@ -183,6 +183,14 @@ public:
     // Set-up at screen creation: unchecks everything and checks the entry at the market number
     // (0 to 4; other numbers check nothing), which runs the change rule.
     void SetUpMarkets(int marketNumber);
+    // The checks (and the selector's tag) exactly as another SearchLogic holds them, the change
+    // rule not run: a reload builds a new one that keeps what the user checked.
+    struct MarketChecks {
+        std::array<bool, kMarketPositions> checked{};
+        bool allMarker = false;
+    };
+    MarketChecks marketChecks() const { return {m_checked, m_allMarker}; }
+    void RestoreMarkets(const MarketChecks& checks);
     // The user checks or unchecks an entry; when the set of checks changes, the change rule runs
     // (Escolhe_MercadoChange): checking "all" checks every entry, unchecking it unchecks every
     // entry. The screen reads every entry's check back afterwards.

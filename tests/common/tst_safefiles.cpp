@@ -16,8 +16,10 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <zip.h>
 
@@ -398,9 +400,123 @@ private slots:
         } else if (leftover == QLatin1String("held")) {
             // Once its holder lets it go, the folder is abandoned too.
             inUse.unlock();
-            kavrin::removeAbandonedStaging(dir.path());
+            QVERIFY(kavrin::finishStagedExtractions(dir.path()).ok);
             QVERIFY(!QFileInfo::exists(abandoned));
         }
+    }
+
+    // The archive's own copies of the information files stay out; the marker is written.
+    void stagedExtractionLeavesOutExcludedEntries() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("catalogue"));
+        QDir().mkpath(folder);
+        writeFile(QDir(folder).filePath(QStringLiteral("inf2009.inf")), "server's");
+        const QString archive =
+            writeZip(dir.filePath(QStringLiteral("a.zip")), {{"table1", "new"},
+                                                             {"ATUAL2009.INF", "archive's"},
+                                                             {"inf2009.inf", "archive's"},
+                                                             {"sub/atual2009.inf", "deep"}});
+        kavrin::StagedExtractOptions options;
+        options.marker = kavrin::ExtractionMarker{QStringLiteral("atual2009.inf"), "marker"};
+        options.excluded = {QStringLiteral("atual2009.inf"), QStringLiteral("inf2009.inf")};
+        const kavrin::ZipResult result = kavrin::extractZipStaged(archive, folder, options);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.filesWritten, 2);
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("atual2009.inf"))), QByteArray("marker"));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("inf2009.inf"))), QByteArray("server's"));
+        QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("sub/atual2009.inf"))), QByteArray("deep"));
+        QCOMPARE(entriesOf(folder),
+                 (QStringList{QStringLiteral("atual2009.inf"), QStringLiteral("inf2009.inf"),
+                              QStringLiteral("sub"), QStringLiteral("table1")}));
+    }
+
+    // An extraction killed at any step: before its ready mark the old files and marker stay and
+    // the staging folder goes; after it, the next run puts the rest in place, marker last.
+    void interruptedExtractionIsCompletedOrDropped_data() {
+        QTest::addColumn<QString>("killedAt");
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("while unpacking") << QStringLiteral("unpacking") << false;
+        QTest::newRow("while the ready mark was written") << QStringLiteral("ready.part") << false;
+        QTest::newRow("right after the ready mark") << QStringLiteral("ready") << true;
+        QTest::newRow("after the old marker went") << QStringLiteral("marker removed") << true;
+        QTest::newRow("after one file moved") << QStringLiteral("one moved") << true;
+        QTest::newRow("before the marker moved") << QStringLiteral("all moved") << true;
+    }
+
+    void interruptedExtractionIsCompletedOrDropped() {
+        QFETCH(QString, killedAt);
+        QFETCH(bool, completed);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        writeFile(folder.filePath(QStringLiteral("table1")), "old 1");
+        writeFile(folder.filePath(QStringLiteral("table2")), "old 2");
+        writeFile(folder.filePath(QStringLiteral("atual2009.inf")), "old marker");
+        const QString staging = folder.filePath(kavrin::kStagingFolderPrefix + QStringLiteral("k1ll3d"));
+        const QString files = staging + QLatin1Char('/') + kavrin::kStagedFilesFolder;
+        QDir().mkpath(files + QStringLiteral("/sub"));
+        writeFile(files + QStringLiteral("/table1"), "new 1");
+        writeFile(files + QStringLiteral("/sub/table2"), "new 2");
+        if (killedAt != QLatin1String("unpacking")) {
+            const bool ready = killedAt != QLatin1String("ready.part");
+            const QString mark = staging + QLatin1Char('/') + kavrin::kStagingReadyFolder +
+                                 (ready ? QString() : QStringLiteral(".part"));
+            QDir().mkpath(mark);
+            writeFile(mark + QStringLiteral("/atual2009.inf"), "new marker");
+        }
+        if (killedAt == QLatin1String("marker removed") || killedAt == QLatin1String("one moved") ||
+            killedAt == QLatin1String("all moved"))
+            QFile::remove(folder.filePath(QStringLiteral("atual2009.inf")));
+        if (killedAt == QLatin1String("one moved") || killedAt == QLatin1String("all moved"))
+            QVERIFY(kavrin::platform::renameReplacing(files + QStringLiteral("/table1"),
+                                                      folder.filePath(QStringLiteral("table1"))));
+        if (killedAt == QLatin1String("all moved")) {
+            QDir().mkpath(folder.filePath(QStringLiteral("sub")));
+            QVERIFY(QFile::rename(files + QStringLiteral("/sub/table2"),
+                                  folder.filePath(QStringLiteral("sub/table2"))));
+        }
+
+        const kavrin::StagingFinish finished = kavrin::finishStagedExtractions(dir.path());
+        QVERIFY2(finished.ok, qPrintable(finished.error));
+        QCOMPARE(finished.completed, completed ? 1 : 0);
+        QVERIFY(!QFileInfo::exists(staging));
+        if (completed) {
+            QCOMPARE(readAll(folder.filePath(QStringLiteral("atual2009.inf"))), QByteArray("new marker"));
+            QCOMPARE(readAll(folder.filePath(QStringLiteral("table1"))), QByteArray("new 1"));
+            QCOMPARE(readAll(folder.filePath(QStringLiteral("sub/table2"))), QByteArray("new 2"));
+        } else {
+            QCOMPARE(readAll(folder.filePath(QStringLiteral("atual2009.inf"))), QByteArray("old marker"));
+            QCOMPARE(readAll(folder.filePath(QStringLiteral("table1"))), QByteArray("old 1"));
+            QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("sub"))));
+        }
+        QCOMPARE(readAll(folder.filePath(QStringLiteral("table2"))), QByteArray("old 2"));
+    }
+
+    // A staging folder that a living process still fills is waited for, never taken from it.
+    void stagingInUseIsWaitedFor() {
+        QTemporaryDir dir;
+        const QString staging = dir.filePath(kavrin::kStagingFolderPrefix + QStringLiteral("busy"));
+        QDir().mkpath(staging + QLatin1Char('/') + kavrin::kStagedFilesFolder);
+        QDir().mkpath(staging + QLatin1Char('/') + kavrin::kStagingReadyFolder);
+        writeFile(staging + QLatin1Char('/') + kavrin::kStagedFilesFolder + QStringLiteral("/table1"), "new");
+        kavrin::FolderLock holder;
+        QVERIFY(holder.tryLock(staging));
+
+        kavrin::StagingFinish finished = kavrin::finishStagedExtractions(dir.path());
+        QVERIFY(finished.ok);
+        QCOMPARE(finished.completed, 0);
+        QVERIFY(QFileInfo::exists(staging));
+
+        // Let go a moment after the wait has begun.
+        std::thread release([&holder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holder.unlock();
+        });
+        finished = kavrin::finishStagedExtractions(dir.path(), 60000);
+        release.join();
+        QVERIFY(finished.ok);
+        QCOMPARE(finished.completed, 1);
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("table1"))), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(staging));
     }
 
     // A program holds a shared lock on its own file while it runs; a FIFO is never opened.

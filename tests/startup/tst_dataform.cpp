@@ -3,11 +3,15 @@
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 #include "common/settingsstore.h"
+#include "common/stagedextract.h"
 #include "kavrin/assets/assets.h"
+#include "kavrin/search/gui/checkedcombobox.h"
+#include "kavrin/search/gui/fmmenu.h"
 #include "kavrin/startup/cataloguesettings.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/gui/fmmain.h"
 #include "kavrin/startup/gui/kavrinapplication.h"
+#include "kavrin/startup/gui/searchscreen.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/reloadchannel.h"
 #include "tests/support/democatalogue_fixture.h"
@@ -16,8 +20,10 @@
 #include "tests/support/testfiles.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,17 +83,19 @@ class TestDataForm : public QObject {
         std::unique_ptr<TFmMain> form;
     };
 
-    // Runs the start-up with every modal window closing at once, as after a quit request.
-    std::unique_ptr<Start> start(const QString& program) {
+    // Runs the start-up with every modal window closing at once, as after a quit request; with
+    // the real search screen or a plain window in its place.
+    std::unique_ptr<Start> start(const QString& program, bool realSearchScreen = false) {
         auto run = std::make_unique<Start>();
         run->quit.request();
         run->exe = std::make_unique<kavrin::ExeMod>(program, m_starter, run->quit);
+        TFmMain::SearchScreenFactory plain = [](TFmMain&) { return std::make_unique<QDialog>(); };
         run->form = std::make_unique<TFmMain>(
             TFmMain::Context{.exe = *run->exe,
                              .quit = run->quit,
                              .messages = m_messages,
                              .website = QStringLiteral("http://www.kavrin.example"),
-                             .searchScreenFactory = [](TFmMain&) { return std::make_unique<QDialog>(); }});
+                             .searchScreenFactory = realSearchScreen ? kavrin::CreateSearchScreen : plain});
         QDir::setCurrent(m_folder);
         run->form->StartCatalogue();
         return run;
@@ -96,7 +104,39 @@ class TestDataForm : public QObject {
     QString file(const QString& name) const { return QDir(m_folder).filePath(name); }
     int m_installs = 0;
     QByteArray m_damagedArchive;
-    QMap<QString, QByteArray> m_tableFiles; // the catalogue's table files by name
+    QMap<QString, QByteArray> m_tableFiles;    // the catalogue's table files by name
+    QMap<QString, QByteArray> m_newTableFiles; // another catalogue's, as a data update brings them
+    static inline const QByteArray kNewInformation = "2026121501\r\n16/12/2026\r\nDemo 2026.12\r\n";
+
+    // The other catalogue's tables written over the folder's, as an update puts them in place.
+    void installNewTables() {
+        for (auto it = m_newTableFiles.cbegin(); it != m_newTableFiles.cend(); ++it)
+            writeFile(file(it.key()), it.value());
+        writeFile(file(QStringLiteral("atual2009.inf")), kNewInformation);
+    }
+
+    // A data install killed after it unpacked the other catalogue: its staging folder, marked
+    // ready or not.
+    QString stageNewTables(bool ready) {
+        const QString staging = file(kavrin::kStagingFolderPrefix + QStringLiteral("k1ll3d"));
+        const QString files = staging + QLatin1Char('/') + kavrin::kStagedFilesFolder;
+        QDir().mkpath(files);
+        for (auto it = m_newTableFiles.cbegin(); it != m_newTableFiles.cend(); ++it)
+            writeFile(files + QLatin1Char('/') + it.key(), it.value());
+        if (ready) {
+            QDir().mkpath(staging + QLatin1Char('/') + kavrin::kStagingReadyFolder);
+            writeFile(staging + QLatin1Char('/') + kavrin::kStagingReadyFolder +
+                          QStringLiteral("/atual2009.inf"),
+                      kNewInformation);
+        }
+        return staging;
+    }
+
+    static int applications(TFmMain& form) {
+        return form.tables().cdsStringGrid.data() ? int(form.tables().cdsStringGrid.data()->rowCount) : -1;
+    }
+    int m_newApplications = 0;
+    int m_oldApplications = 0;
 
     static inline const QString kApplicationsTable = QStringLiteral("8eb5a853d124022269c09d74266cc5cd");
     static QByteArray damage(QByteArray table) {
@@ -119,6 +159,18 @@ private slots:
         const QString archive = m_work.filePath(QStringLiteral("catalogue.zip"));
         kavrin::testsupport::writeCatalogueArchive(tables, QFile::encodeName(archive).toStdString());
         m_archive = readAll(archive);
+        const QString newTables = m_work.filePath(QStringLiteral("new tables"));
+        kavrin::testsupport::writeDemoTableFiles(QFile::encodeName(newTables).toStdString(),
+                                                 kavrin::demo::Scale::Small, 77, 5);
+        for (const QString& name : QDir(newTables).entryList(QDir::Files))
+            m_newTableFiles.insert(name, readAll(QDir(newTables).filePath(name)));
+        kavrin::data::CatalogueTables loaded;
+        kavrin::data::LoadTables(loaded, QFile::encodeName(newTables).toStdString());
+        m_newApplications = int(loaded.cdsStringGrid.data()->rowCount);
+        kavrin::data::LoadTables(loaded, tables);
+        m_oldApplications = int(loaded.cdsStringGrid.data()->rowCount);
+        // The two catalogues must be told apart.
+        QVERIFY(m_newApplications != m_oldApplications);
         const QDir tableDir(m_work.filePath(QStringLiteral("tables")));
         for (const QString& name : tableDir.entryList(QDir::Files))
             m_tableFiles.insert(name, readAll(tableDir.filePath(name)));
@@ -486,6 +538,117 @@ private slots:
         QTRY_COMPARE(run->form->versionLabel(), QStringLiteral("Demo reloaded"));
         QCOMPARE(run->form->dataStamp(), QStringLiteral("16/12/2026"));
         QVERIFY(run->form->tables().cdsStringGrid.count() > 0);
+    }
+
+    // The open search screen follows a reload: new lists, the new stamp in its status bar, and
+    // the markets the user checked kept.
+    void reloadRefreshesTheOpenSearchScreen() {
+        auto run = start(installProgram(m_archive), true);
+        TFmMain& form = *run->form;
+        auto* menu = qobject_cast<kavrin::search::TFmMenu*>(form.searchScreen());
+        QVERIFY(menu);
+        auto* status = menu->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+        auto* markets = menu->findChild<kavrin::search::TCheckedComboBox*>(QStringLiteral("Escolhe_Mercado"));
+        auto* codes = menu->findChild<QComboBox*>(QStringLiteral("cbCodKavrin"));
+        QVERIFY(status && markets && codes);
+        QVERIFY2(status->text().contains(QStringLiteral("15/12/2026")), qPrintable(status->text()));
+        // The stored market is Brazil (2); the user checks Europe (3) as well.
+        markets->setChecked(3, true);
+        QVERIFY(menu->logic().isMarketChecked(3));
+        const auto itemsOf = [](const QComboBox* box) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            return items;
+        };
+        const QStringList oldCodes = itemsOf(codes);
+
+        installNewTables();
+        QVERIFY(kavrin::ReloadChannel::requestReload(m_folder + QLatin1Char('/')));
+        QTRY_COMPARE(form.dataStamp(), QStringLiteral("16/12/2026"));
+        QCOMPARE(applications(form), m_newApplications);
+        QVERIFY2(status->text().contains(QStringLiteral("16/12/2026")), qPrintable(status->text()));
+        for (int position : {0, 1, 4})
+            QVERIFY(!markets->checked(position) && !menu->logic().isMarketChecked(position));
+        for (int position : {2, 3})
+            QVERIFY(markets->checked(position) && menu->logic().isMarketChecked(position));
+
+        // The code list is the new tables' list for the same markets.
+        kavrin::data::CatalogueTables fresh;
+        kavrin::data::LoadTables(fresh, QFile::encodeName(m_folder).toStdString());
+        kavrin::search::SearchLogic expected(fresh, 2);
+        expected.RestoreMarkets(menu->logic().marketChecks());
+        const QStringList newCodes = expected.FillCodeList();
+        QVERIFY(newCodes != oldCodes);
+        QCOMPARE(itemsOf(codes), newCodes);
+        QVERIFY(menu->isVisible());
+    }
+
+    // Never under a report being prepared, nor under a window open over the search screen: the
+    // reload waits and runs right after.
+    void reloadWaitsForAReportOrAnOpenWindow_data() {
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("report being prepared") << QStringLiteral("report");
+        QTest::newRow("modal window open") << QStringLiteral("window");
+    }
+
+    void reloadWaitsForAReportOrAnOpenWindow() {
+        QFETCH(QString, busy);
+        auto run = start(installProgram(m_archive), true);
+        TFmMain& form = *run->form;
+        QDialog window;
+        if (busy == QLatin1String("report"))
+            form.setReportIdle(false);
+        else
+            window.open();
+
+        installNewTables();
+        QVERIFY(kavrin::ReloadChannel::requestReload(m_folder + QLatin1Char('/')));
+        QTRY_VERIFY(form.reloadPending());
+        QTest::qWait(300);
+        QCOMPARE(form.dataStamp(), QStringLiteral("15/12/2026"));
+        QCOMPARE(applications(form), m_oldApplications);
+
+        if (busy == QLatin1String("report")) {
+            form.setReportIdle(true);
+        } else {
+            window.close();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(form.dataStamp(), QStringLiteral("16/12/2026"), 10000);
+        QCOMPARE(applications(form), m_newApplications);
+        QVERIFY(!form.reloadPending());
+    }
+
+    // A data install killed while its files moved into place is completed before the tables are
+    // read; one killed before it was ready is dropped and the old tables load.
+    void startCompletesOrDropsAnInterruptedInstall_data() {
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("ready: completed") << true;
+        QTest::newRow("not ready: dropped") << false;
+    }
+
+    void startCompletesOrDropsAnInterruptedInstall() {
+        QFETCH(bool, ready);
+        const QString program = installProgram(m_archive);
+        start(program);
+        const QString staging = stageNewTables(ready);
+        if (ready) {
+            // Cut off after the old marker went and the first table moved.
+            QFile::remove(file(QStringLiteral("atual2009.inf")));
+            const QString first = m_newTableFiles.firstKey();
+            QVERIFY(QFile::remove(file(first)));
+            QVERIFY(QFile::rename(staging + QLatin1Char('/') + kavrin::kStagedFilesFolder + QLatin1Char('/') +
+                                      first,
+                                  file(first)));
+        }
+
+        auto run = start(program);
+        QVERIFY(!QFileInfo::exists(staging));
+        QCOMPARE(run->form->dataStamp(), ready ? QStringLiteral("16/12/2026") : QStringLiteral("15/12/2026"));
+        QCOMPARE(applications(*run->form), ready ? m_newApplications : m_oldApplications);
+        const QMap<QString, QByteArray>& expected = ready ? m_newTableFiles : m_tableFiles;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(readAll(file(it.key())) == it.value(), qPrintable(it.key()));
     }
 
     // A reload runs on another program's request: a failure must leave every table as it was.

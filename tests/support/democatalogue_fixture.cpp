@@ -8,10 +8,16 @@
 
 namespace kavrin::testsupport {
 
-void writeDemoTableFiles(const std::filesystem::path& folder, demo::Scale scale, std::uint64_t seed) {
+void writeDemoTableFiles(const std::filesystem::path& folder, demo::Scale scale, std::uint64_t seed,
+                         std::size_t droppedApplications) {
     std::filesystem::create_directories(folder);
-    for (const demo::DemoTable& table : demo::generateDemoCatalogue(seed, scale)) {
+    for (demo::DemoTable& table : demo::generateDemoCatalogue(seed, scale)) {
         const std::string name(table.table->fileName);
+        if (table.table == &data::tables::applications) {
+            // Every row ends with LF: the last ones go from the end.
+            for (std::size_t i = 0; i < droppedApplications && table.csv.size() > 1; ++i)
+                table.csv.erase(table.csv.rfind('\n', table.csv.size() - 2) + 1);
+        }
         const data::TableData rows = data::readCsvTable(table.csv, name + ".csv", table.table);
         data::writeTableFile(folder / name, rows);
     }

@@ -7,6 +7,7 @@
 #include "atualiza/jobs/updatefiles.h"
 #include "common/releaseinformation.h"
 #include "common/settingsstore.h"
+#include "common/stagedextract.h"
 #include "testclocks.h"
 #include "tests/support/testfiles.h"
 #include "zipfixture.h"
@@ -392,9 +393,11 @@ private slots:
 
     void anInterruptedInstallIsCompletedFirst() {
         const QByteArray serverInfo = "30/09/2009\r\n01/01/2015\r\n2.12\r\n";
-        QDir().mkpath(inFolder(kStagingFolder + QStringLiteral("/files")));
-        writeFile(inFolder(kStagingFolder + QStringLiteral("/files/") + kTable), "new table");
-        writeFile(inFolder(kStagingFolder + QLatin1Char('/') + kCatalogueInfoFile), serverInfo);
+        const QString staging = inFolder(kavrin::kStagingFolderPrefix + QStringLiteral("k1ll3d/"));
+        QDir().mkpath(staging + kavrin::kStagedFilesFolder);
+        QDir().mkpath(staging + kavrin::kStagingReadyFolder);
+        writeFile(staging + kavrin::kStagedFilesFolder + QLatin1Char('/') + kTable, "new table");
+        writeFile(staging + kavrin::kStagingReadyFolder + QLatin1Char('/') + kCatalogueInfoFile, serverInfo);
         serve(kServerInfoPath, serverInfo);
         publishRelease();
         FolderHost host(m_server);

@@ -4,6 +4,7 @@
 #include "atualiza/jobs/downloadacceptance.h"
 #include "atualiza/jobs/updatefiles.h"
 #include "common/platform.h"
+#include "common/stagedextract.h"
 #include "tests/support/testfiles.h"
 #include "zipfixture.h"
 
@@ -26,6 +27,25 @@ namespace {
 const QByteArray kOldInfo = "30/09/2009\r\n18/06/2014\r\n2.11\r\n";
 const QByteArray kServerInfo = "30/09/2009\r\n01/01/2015\r\n2.12\r\n";
 const QString kTable = QStringLiteral("72e480558308e4b1c3db175b79c5cc80");
+
+// The staging folder a killed install left: its files, and the marker once it was ready.
+// (Functions: the names they are made of are set up in another unit.)
+QString stagedFiles() {
+    return kavrin::kStagingFolderPrefix + QStringLiteral("k1ll3d/") + kavrin::kStagedFilesFolder +
+           QLatin1Char('/');
+}
+QString stagedMarker() {
+    return kavrin::kStagingFolderPrefix + QStringLiteral("k1ll3d/") + kavrin::kStagingReadyFolder +
+           QLatin1Char('/');
+}
+
+// Whether any staging folder is left in the folder.
+bool stagingLeft(const QString& folder) {
+    return !QDir(folder)
+                .entryList({kavrin::kStagingFolderPrefix + QLatin1Char('*')},
+                           QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
 
 // Every file below the folder with its bytes.
 std::map<QString, QByteArray> snapshot(const QString& folder) {
@@ -220,16 +240,16 @@ private slots:
         QVERIFY2(result.error.contains(reason), qPrintable(result.error));
         // Nothing written, the old stamp kept (the next check tries again), the archive gone.
         QCOMPARE(snapshot(m_dir->path()), before);
-        QVERIFY(!QFileInfo::exists(path(kStagingFolder)));
+        QVERIFY(!stagingLeft(m_dir->path()));
     }
 
     void anUnpackingCutOffIsDropped() {
-        writeNested(kStagingFolder + QStringLiteral("/files/") + kTable, "half a tab");
+        writeNested(stagedFiles() + kTable, "half a tab");
         writeFile(path(kDataArchiveFile), "half an archive");
         const DataInstall result = finishInterruptedInstall(m_dir->path());
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.filesInstalled, 0);
-        QVERIFY(!QFileInfo::exists(path(kStagingFolder)));
+        QVERIFY(!stagingLeft(m_dir->path()));
         QCOMPARE(readAll(path(kTable)), QByteArray("old table"));
         QCOMPARE(readAll(path(kCatalogueInfoFile)), kOldInfo);
     }
@@ -237,9 +257,9 @@ private slots:
     void aMoveCutOffIsCompleted() {
         // Killed after the unpacking was complete and one file was already in place.
         writeFile(path(QStringLiteral("moved")), "new, already moved");
-        writeNested(kStagingFolder + QStringLiteral("/files/") + kTable, "new table");
-        writeNested(kStagingFolder + QStringLiteral("/files/sub/table"), "new sub");
-        writeFile(path(kStagingFolder + QLatin1Char('/') + kCatalogueInfoFile), kServerInfo);
+        writeNested(stagedFiles() + kTable, "new table");
+        writeNested(stagedFiles() + QStringLiteral("sub/table"), "new sub");
+        writeNested(stagedMarker() + kCatalogueInfoFile, kServerInfo);
         writeFile(path(kDataArchiveFile), "the verified archive");
 
         const DataInstall result = finishInterruptedInstall(m_dir->path());
@@ -248,7 +268,7 @@ private slots:
         QCOMPARE(readAll(path(kTable)), QByteArray("new table"));
         QCOMPARE(readAll(path(QStringLiteral("sub/table"))), QByteArray("new sub"));
         QCOMPARE(readAll(path(kCatalogueInfoFile)), kServerInfo);
-        QVERIFY(!QFileInfo::exists(path(kStagingFolder)));
+        QVERIFY(!stagingLeft(m_dir->path()));
         QVERIFY(!QFileInfo::exists(path(kDataArchiveFile)));
         QVERIFY(!QFileInfo::exists(path(kServerInfoFile)));
     }

@@ -2,6 +2,7 @@
 // old stamp with the old tables or the new stamp with the new ones, and the next run completes.
 #include "atualiza/jobs/datainstall.h"
 #include "atualiza/jobs/updatefiles.h"
+#include "common/stagedextract.h"
 #include "tests/support/testfiles.h"
 #include "zipfixture.h"
 
@@ -90,8 +91,16 @@ private slots:
                       {folder, signature::toBase64(m_maker.publicKey)});
         QVERIFY(install.waitForStarted(60000));
         // Killed as soon as the unpacking has begun (or at its end, on a fast machine).
-        const QString staged = QDir(folder).filePath(kStagingFolder + QStringLiteral("/files"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(staged) || install.state() == QProcess::NotRunning, 60000);
+        const auto staging = [&folder] {
+            return QDir(folder).entryList({kStagingFolderPrefix + QLatin1Char('*')},
+                                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const auto unpacking = [&] {
+            const QStringList found = staging();
+            return !found.isEmpty() && QFileInfo::exists(QDir(folder).filePath(
+                                           found.first() + QLatin1Char('/') + kStagedFilesFolder));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(unpacking() || install.state() == QProcess::NotRunning, 60000);
         install.kill();
         QVERIFY(install.state() == QProcess::NotRunning || install.waitForFinished(60000));
 
@@ -108,7 +117,7 @@ private slots:
             QVERIFY2(again.ok, qPrintable(again.error));
         }
         QCOMPARE(state(folder), QByteArray("n"));
-        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(kStagingFolder)));
+        QVERIFY(staging().isEmpty());
     }
 };
 

@@ -8,7 +8,11 @@
 #include "common/reloadchannelname.h"
 #include "common/settingsstore.h"
 #include "common/signature.h"
+#include "kavrin/data/cataloguetables.h"
+#include "kavrin/startup/cataloguesettings.h"
+#include "tests/support/democatalogue_fixture.h"
 #include "tests/support/faultinjection.h"
+#include "tests/support/runningcatalogue.h"
 #include "tests/support/servers/rawservers.h"
 #include "tests/support/servers/testservers.h"
 
@@ -20,6 +24,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +35,7 @@ namespace {
 
 const QString kUpdater = QStringLiteral(KAVRIN_BIN_DIR "/atualiza.exe");
 const QString kTool = QStringLiteral(KAVRIN_BIN_DIR "/kavrin-catalog");
+const QString kCatalogueProgram = QStringLiteral(KAVRIN_BIN_DIR "/kavrin.exe");
 constexpr int kLongWaitMs = 60000;
 
 const QByteArray kOldInfo = "30/09/2009\r\n01/01/2014\r\n2.10\r\n";
@@ -133,6 +139,7 @@ private slots:
     void init();
     void dataUpdate();
     void dataUpdateAsksTheRunningCatalogueToReload();
+    void runningCatalogueShowsTheNewData();
     void equalStamps();
     void tamperedArchiveIsRefused();
     void downloadThroughAuthenticatingProxy();
@@ -320,6 +327,85 @@ void TestUpdaterJobsE2e::dataUpdateAsksTheRunningCatalogueToReload() {
     QVERIFY(updater.says(kDone));
     verifyNewData();
     QTRY_COMPARE_WITH_TIMEOUT(received, QByteArray("45156\n"), kLongWaitMs);
+}
+
+// The real catalogue runs from the folder on its old tables; the real updater installs a data
+// update from nginx, and the catalogue loads the new tables with the new stamp at once.
+void TestUpdaterJobsE2e::runningCatalogueShowsTheNewData() {
+    const QString key = m_work->filePath(QStringLiteral("maker.key"));
+    QByteArray keygenOutput;
+    QVERIFY(runTool({QStringLiteral("keygen"), key}, &keygenOutput));
+    m_publicKey = keygenOutput.trimmed();
+    const auto pathOf = [](const QString& path) {
+        return std::filesystem::path(QFile::encodeName(path).toStdString());
+    };
+    const auto applicationsIn = [&pathOf](const QString& folder) {
+        kavrin::data::CatalogueTables tables;
+        kavrin::data::LoadTables(tables, pathOf(folder));
+        return int(tables.cdsStringGrid.data()->rowCount);
+    };
+
+    // The new data: another demo catalogue, published with the new information.
+    const QString newTables = m_work->filePath(QStringLiteral("new tables"));
+    kavrin::testsupport::writeDemoTableFiles(pathOf(newTables), kavrin::demo::Scale::Small, 77, 5);
+    const QString archive = m_work->filePath(QStringLiteral("kavrin2009.zip"));
+    kavrin::testsupport::writeCatalogueArchive(pathOf(newTables), pathOf(archive));
+    const QString info = m_work->filePath(QStringLiteral("atual2009.inf"));
+    QVERIFY(writeFile(info, kNewInfo));
+    QVERIFY(runTool({QStringLiteral("publish"), m_server, QStringLiteral("--archive"), archive,
+                     QStringLiteral("--info"), info, QStringLiteral("--key"), key}));
+
+    // The installed catalogue with the old data, language and market chosen.
+    kavrin::testsupport::writeDemoTableFiles(pathOf(m_catalogue), kavrin::demo::Scale::Small);
+    const int oldApplications = applicationsIn(m_catalogue);
+    const int newApplications = applicationsIn(newTables);
+    QVERIFY(oldApplications != newApplications);
+    QVERIFY(writeFile(catalogue(QStringLiteral("atual2009.inf")), kOldInfo));
+    const QString program = catalogue(QStringLiteral("kavrin.exe"));
+    QVERIFY(QFile::copy(kCatalogueProgram, program));
+    namespace settings = kavrin::cataloguesettings;
+    kavrin::SettingsStore store;
+    store.writeString(settings::kFolderKey, settings::kFolderValue, m_catalogue + QLatin1Char('/'));
+    store.writeInteger(settings::kLanguageKey, settings::kLanguageValue, 2);
+    store.writeInteger(settings::kMarketKey, settings::kMarketValue, 2);
+    // The other cases run the updater in its default language.
+    const auto forgetChoice = qScopeGuard([&store] {
+        store.deleteValue(settings::kLanguageKey, settings::kLanguageValue);
+        store.deleteValue(settings::kMarketKey, settings::kMarketValue);
+    });
+
+    QProcess running;
+    running.setWorkingDirectory(m_catalogue);
+    running.start(program, {});
+    QVERIFY(running.waitForStarted(kLongWaitMs));
+    const auto stopCatalogue = qScopeGuard([&] {
+        running.kill();
+        running.waitForFinished(kLongWaitMs);
+    });
+    QVERIFY2(kavrin::testsupport::catalogueReady(m_catalogue + QLatin1Char('/')),
+             running.readAllStandardError().constData());
+
+    NginxServer server;
+    QVERIFY(serve(server));
+    Updater updater(m_catalogue, environment());
+    QVERIFY(updater.says(kDone));
+    QVERIFY2(!updater.said(kErrorBox), updater.errors().constData());
+
+    // What the catalogue reports of each reload: the stamp and the rows of the tables it loaded.
+    const QByteArray reloaded =
+        QStringLiteral("The catalogue was reloaded: data stamp \"18/06/2014\", %1 applications.")
+            .arg(newApplications)
+            .toUtf8();
+    QByteArray said;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     said += running.readAllStandardError();
+                     return said.contains(reloaded);
+                 },
+                 kLongWaitMs),
+             said.constData());
+    QCOMPARE(running.state(), QProcess::Running);
+    QCOMPARE(readFile(catalogue(QStringLiteral("atual2009.inf"))), kNewInfo);
 }
 
 void TestUpdaterJobsE2e::equalStamps() {

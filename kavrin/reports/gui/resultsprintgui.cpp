@@ -42,7 +42,9 @@ SearchPanels readPanels(search::TFmMenu& menu) {
 void PrintSearchResults(search::TFmMenu& menu, ReportsContext& context) {
     if (!context.reportIdle())
         return;
-    // The flag is set again at the end, whatever happens on the way.
+    // Down while the report is prepared and shown (a reload of the tables waits for it), and up
+    // again at the end, whatever happens on the way.
+    context.setReportIdle(false);
     struct IdleAtEnd {
         ReportsContext& context;
         ~IdleAtEnd() { context.setReportIdle(true); }

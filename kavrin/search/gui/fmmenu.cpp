@@ -32,6 +32,7 @@
 #include <QSvgRenderer>
 #include <QValidator>
 #include <tuple>
+#include <utility>
 
 namespace kavrin::search {
 
@@ -435,6 +436,7 @@ void TFmMenu::setModeLabelLook(QLabel* label, bool active, const QColor& colour)
 void TFmMenu::FormCreate() {
     m_settings = m_context.runSettings ? m_context.runSettings() : SearchScreenContext::RunSettings{};
     const int language = m_settings.languageNumber;
+    const std::optional<SearchLogic::MarketChecks> keptMarkets = std::exchange(m_keptMarkets, std::nullopt);
     m_gridModel->setLines({});
     m_logic = std::make_unique<SearchLogic>(m_context.tables, language);
     // A reload brings new tables: the list window and the cross reference go with the old ones.
@@ -460,7 +462,10 @@ void TFmMenu::FormCreate() {
             selector->addItem(m_logic->marketEntryText(position));
         selector->setEmptyText(GetTranslatedText(14, language));
     }
-    m_logic->SetUpMarkets(m_settings.marketNumber);
+    if (keptMarkets)
+        m_logic->RestoreMarkets(*keptMarkets);
+    else
+        m_logic->SetUpMarkets(m_settings.marketNumber);
     syncMarketSelector();
 
     // 3. Manufacturers; the vehicle list empty.
@@ -496,6 +501,13 @@ void TFmMenu::FormCreate() {
 
     // 7. The clear search: an empty grid.
     RunSearch(SearchKind::Clear);
+}
+
+void TFmMenu::ReloadTables() {
+    // The markets the user checked stay checked over the new tables.
+    if (m_logic)
+        m_keptMarkets = m_logic->marketChecks();
+    FormCreate();
 }
 
 void TFmMenu::ResetSearchScreen() {

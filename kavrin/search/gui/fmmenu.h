@@ -94,9 +94,10 @@ public:
     static const QString kStatusNotice;
 
 public slots:
-    // Builds the screen's lists, texts and the first (clear) search; run at creation and again
-    // by the data form's reload of the catalogue.
+    // Builds the screen's lists, texts and the first (clear) search; run at creation.
     void FormCreate();
+    // The data form's reload: FormCreate over the new tables, the user's market checks kept.
+    void ReloadTables();
 
 public:
     void ResetSearchScreen();
@@ -205,6 +206,7 @@ private:
     QPointer<NearestPartsDialog> m_nearestParts;
     QObject* m_pressed = nullptr;
     bool m_syncingMarkets = false;
+    std::optional<SearchLogic::MarketChecks> m_keptMarkets; // for the next FormCreate
     bool m_selectingByRule = false;
     bool m_placed = false;
 };

@@ -22,6 +22,7 @@
 #include "modal.h"
 #include "startupmessages.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -54,6 +56,9 @@ namespace {
 
 const QString kEmbeddedArchiveFile = QStringLiteral("kavrin2009.zip");
 const QString kUpdaterFile = QStringLiteral("atualiza.exe");
+// How long the start waits for an updater that is moving a data update into place.
+constexpr int kStagingWaitMs = 60000;
+constexpr int kReloadRetryMs = 250;
 
 std::filesystem::path toPath(const QString& folder) {
     return toFilesystemPath(folder.isEmpty() ? QStringLiteral(".") : folder);
@@ -98,6 +103,16 @@ TFmMain::TFmMain(Context context, QWidget* parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFmMain::Timer1Timer);
     Timer1->start();
+
+    // A reload that had to wait looks again now and then: a window the user closes sends no news.
+    m_reloadRetry = new QTimer(this);
+    m_reloadRetry->setInterval(kReloadRetryMs);
+    connect(m_reloadRetry, &QTimer::timeout, this, [this] {
+        if (m_reloadPending)
+            ReloadCatalogue();
+        else
+            m_reloadRetry->stop();
+    });
 
     FormCreate();
 }
@@ -163,9 +178,12 @@ void TFmMain::startCatalogue() {
     LoadFromResAndSave(QStringLiteral("MENU_IDIOMA"), catalogueFile(QStringLiteral("menu_idioma.swf")));
     LoadFromResAndSave(QStringLiteral("LOGOSWF"), catalogueFile(QStringLiteral("logo.swf")));
 
-    // A start killed while it unpacked leaves its staging folder; every start clears such folders,
-    // since a start that finds the catalogue complete unpacks nothing.
-    removeAbandonedStaging(m_catalogueFolder);
+    // Before anything is read: a data install or an unpacking cut off while its files moved into
+    // place is completed (one cut off earlier is dropped), so the tables are never a mix of old
+    // and new. One still in progress in the updater is waited for.
+    const StagingFinish finished = finishStagedExtractions(m_catalogueFolder, kStagingWaitMs);
+    if (!finished.ok)
+        qWarning().noquote() << "An interrupted data install could not be completed:" << finished.error;
     const QString information = catalogueFile(kUpdateInformationFile);
     // A damaged information file (a full disk once left it empty) is unpacked anew like a
     // missing one instead of ending every start.
@@ -363,7 +381,34 @@ void TFmMain::listenForReload() {
     m_reloadChannel->listen();
 }
 
+void TFmMain::setReportIdle(bool idle) {
+    m_reportIdle = idle;
+    // Queued: the report's own code is still on its way out when it raises the flag.
+    if (idle && m_reloadPending)
+        QTimer::singleShot(0, this, [this] {
+            if (m_reloadPending)
+                ReloadCatalogue();
+        });
+}
+
+bool TFmMain::reloadMustWait() const {
+    // Reports and the report selection read the tables while they are prepared; a dialog open
+    // over the search screen shows rows of the tables it was opened on.
+    if (!m_reportIdle || m_reloading)
+        return true;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != m_searchScreen.get() && modal != this;
+}
+
 void TFmMain::ReloadCatalogue() {
+    if (reloadMustWait()) {
+        m_reloadPending = true;
+        m_reloadRetry->start();
+        return;
+    }
+    m_reloadPending = false;
+    m_reloadRetry->stop();
+    const QScopedValueRollback<bool> reloading(m_reloading, true);
     // Runs from a message of another program: a failure leaves the catalogue as it was.
     try {
         reloadCatalogue();
@@ -388,10 +433,17 @@ void TFmMain::reloadCatalogue() {
     m_tables = std::move(fresh);
     m_versionLabel = read->versionLabel;
     m_dataStamp = read->dataStamp;
+    qInfo().noquote() << QStringLiteral("The catalogue was reloaded: data stamp \"%1\", %2 applications.")
+                             .arg(m_dataStamp)
+                             .arg(m_tables.cdsStringGrid.data() ? int(m_tables.cdsStringGrid.data()->rowCount)
+                                                                : 0);
+    // A request that comes meanwhile waits for this reload to end (m_reloading).
     QCoreApplication::processEvents();
     if (m_searchScreen) {
-        // The search screen refills its lists from the reloaded tables.
-        QMetaObject::invokeMethod(m_searchScreen.get(), "FormCreate");
+        // The search screen refills its lists and its status bar from the reloaded tables (a
+        // screen without its own reload runs its creation handler again).
+        const bool ownReload = m_searchScreen->metaObject()->indexOfMethod("ReloadTables()") >= 0;
+        QMetaObject::invokeMethod(m_searchScreen.get(), ownReload ? "ReloadTables" : "FormCreate");
         m_searchScreen->show();
     }
 }

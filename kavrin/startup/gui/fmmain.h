@@ -55,7 +55,10 @@ public:
     // Puts a launcher of the running program on the desktop.
     void CreateDesktopShortcut();
     // Re-reads the update information, reloads the tables, rebuilds and shows the search screen.
+    // While a report is being prepared (the report-idle flag down) or another window than the
+    // search screen waits for the user, the reload waits and runs right after.
     void ReloadCatalogue();
+    bool reloadPending() const { return m_reloadPending; }
     // Empties the system clipboard (every second, for the whole run).
     void Timer1Timer();
 
@@ -67,7 +70,7 @@ public:
     const QString& versionLabel() const { return m_versionLabel; }
     const QString& dataStamp() const { return m_dataStamp; }
     bool reportIdle() const { return m_reportIdle; }
-    void setReportIdle(bool idle) { m_reportIdle = idle; }
+    void setReportIdle(bool idle);
     SettingsStore* settingsStore() const { return m_settings.get(); }
     QWidget* translatedForm() const { return m_translatedForm; }
     void setTranslatedForm(QWidget* form) { m_translatedForm = form; }
@@ -106,6 +109,7 @@ private:
     void recordEmbeddedRelease();
     void loadTablesOrUnpackAgain(bool unpackedNow);
     void reloadCatalogue();
+    bool reloadMustWait() const;
     void readUpdateInformation(const QString& path);
     void createSearchScreen();
     void showFirstScreen();
@@ -123,6 +127,9 @@ private:
     std::unique_ptr<QDialog> m_searchScreen;
     std::unique_ptr<QDialog> m_languageScreen;
     ReloadChannel* m_reloadChannel = nullptr;
+    QTimer* m_reloadRetry = nullptr;
+    bool m_reloadPending = false;
+    bool m_reloading = false;
 
     QString m_catalogueFolder;
     int m_languageNumber = 0;
