@@ -163,16 +163,16 @@ CheckOutcome runCheckJob(const QString& folder, JobHost& host, SettingsStore& st
     const QString serverInfoPath = dir.filePath(kServerInfoFile);
     const QString serverInfoName = kServerInfoPath.mid(1);
     const release::Entry* infoEntry = information.find(serverInfoName);
-    const bool listed = infoEntry && infoEntry->role == release::Role::Information;
-    // No byte beyond the listed size is kept; a release that does not list the information gives
-    // it no size at all.
-    if (!host.fetch(kServerInfoPath, serverInfoPath, false, listed ? infoEntry->size : 0, &error)) {
-        if (listed)
-            return failed(error);
-        QString unlisted;
-        release::matchesEntry(information, serverInfoName, release::Role::Information, {}, &unlisted);
-        return failed(error + QStringLiteral("; ") + unlisted, CheckOutcome::Refusal::FileMismatch);
+    if (!infoEntry || infoEntry->role != release::Role::Information) {
+        // Not requested at all: stamps the release does not sign are never compared. (What the
+        // connection check wrote through a proxy goes too.)
+        QFile::remove(serverInfoPath);
+        release::matchesEntry(information, serverInfoName, release::Role::Information, {}, &error);
+        return failed(error, CheckOutcome::Refusal::FileMismatch);
     }
+    // No byte beyond the listed size is kept.
+    if (!host.fetch(kServerInfoPath, serverInfoPath, false, infoEntry->size, &error))
+        return failed(error);
     if (!release::matchesEntry(information, serverInfoName, release::Role::Information, serverInfoPath,
                                &error)) {
         QFile::remove(serverInfoPath);

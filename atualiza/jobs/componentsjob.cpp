@@ -18,19 +18,24 @@ struct FetchError {
     QString message;
 };
 
-// No byte beyond the installer's entry is kept: a longer answer is cut off and dropped, and so is
-// any answer for an installer the release does not list as one (it has no size to hold). Such an
-// installer is refused afterwards; any other failure (a missing file) ends the job.
+// No byte beyond the installer's entry is kept: a longer answer is cut off and dropped. An
+// installer the release does not list as one is not requested at all; the status says why, and
+// it is refused afterwards. Any other failure (a missing file) ends the job.
 void fetchInstaller(JobHost& host, const QDir& dir, const QString& installer, const QString& status,
                     const release::ReleaseInformation& information) {
     const Download download = installerDownload(installer);
     const release::Entry* entry = information.find(download.releaseName);
-    const bool listed = entry && entry->role == download.role;
+    QString error;
+    if (!entry || entry->role != download.role) {
+        discardDownload(dir.path(), download);
+        release::matchesEntry(information, download.releaseName, download.role, {}, &error);
+        host.setStatus(error);
+        return;
+    }
     host.setReadTimeout(0);
     host.setStatus(status);
-    QString error;
     JobHost::PartFetch request;
-    request.maxBytes = listed ? entry->size : 0;
+    request.maxBytes = entry->size;
     const bool fetched =
         host.fetchPart(download.serverPath, dir.filePath(download.partialFile), request, &error) &&
         host.fetch(download.signatureServerPath, dir.filePath(download.signatureFile), false,

@@ -361,7 +361,7 @@ private slots:
     }
 
     void failures_data() {
-        QTest::addColumn<QByteArray>("serverInfo"); // empty: the server has none
+        QTest::addColumn<QByteArray>("serverInfo"); // empty: the release lists it, the server has none
         QTest::addColumn<bool>("tamperedArchive");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no answer") << QByteArray() << false << "Not Found";
@@ -375,12 +375,14 @@ private slots:
         QFETCH(QByteArray, serverInfo);
         QFETCH(bool, tamperedArchive);
         QFETCH(QString, reason);
-        if (!serverInfo.isEmpty())
-            serve(kServerInfoPath, serverInfo);
+        serve(kServerInfoPath,
+              serverInfo.isEmpty() ? QByteArray("30/09/2009\r\n01/01/2015\r\n2.12\r\n") : serverInfo);
         const QByteArray archive = readAll(
             testsupport::writeZip(m_dir->filePath(QStringLiteral("data.zip")), {{kTable.toUtf8(), "new"}}));
         serve(kDataArchivePath, archive, tamperedArchive ? QByteArray("other") : QByteArray());
         publishRelease();
+        if (serverInfo.isEmpty())
+            QFile::remove(m_server + kServerInfoPath);
         FolderHost host(m_server);
         const CheckOutcome outcome = check(host);
         QCOMPARE(int(outcome.kind), int(CheckOutcome::Kind::Failed));
@@ -473,6 +475,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(inFolder(kDataAccessInstaller)));
     }
 
+    // An installer the release does not list is not requested: the status says why, it is
+    // refused and the job goes on with the next one.
+    void componentsDoNotRequestWhatTheReleaseDoesNotList() {
+        serve(installerPath(kDataAccessInstaller), "mdac");
+        publishRelease();
+        serve(installerPath(kDcom95Installer), "dcom95, signed but not listed");
+        FolderHost host(m_server);
+        QStringList runs;
+        const ComponentsOutcome outcome = runComponentsJob(
+            m_folder, host, m_keys, 0,
+            [&](const QString&, const QString& file) {
+                runs << file;
+                return true;
+            },
+            kNow);
+        QCOMPARE(runs, QStringList{kDataAccessInstaller});
+        QCOMPARE(outcome.refused, QStringList{kDcom95Installer});
+        QVERIFY(outcome.message.isEmpty());
+        QVERIFY(!host.requests.contains(installerPath(kDcom95Installer)));
+        QVERIFY(!QFileInfo::exists(inFolder(kDcom95Installer)));
+        QVERIFY2(host.statuses.contains(
+                     QStringLiteral("\"kavrin/dcom95.exe\" is refused: release 7 does not list it")),
+                 qPrintable(host.statuses.join(u'|')));
+    }
+
     void componentsRefuseAnExpiredRelease() {
         serve(installerPath(kDataAccessInstaller), "mdac");
         publishRelease(7, 0);
@@ -503,6 +530,9 @@ private slots:
         QTest::newRow("no release information") << QByteArray("none") << int(R::None) << "Not Found";
         QTest::newRow("edited update information") << QByteArray("edited information") << int(R::FileMismatch)
                                                    << "kavrin2009/inf2009.inf\" is refused";
+        QTest::newRow("update information the release does not list")
+            << QByteArray("unlisted information") << int(R::FileMismatch)
+            << "kavrin2009/inf2009.inf\" is refused: release 8 does not list it";
         QTest::newRow("an older signed archive") << QByteArray("older archive") << int(R::FileMismatch)
                                                  << "kavrin2009/kavrin2009.zip\" is refused";
         QTest::newRow("the installer served as the archive")
@@ -528,7 +558,11 @@ private slots:
         serve(kServerInfoPath, serverInfo);
         serve(kDataArchivePath, archive);
         serve(installerPath(kDataAccessInstaller), olderArchive);
+        if (attack == "unlisted information")
+            QFile::remove(m_server + kServerInfoPath);
         publishRelease(attack == "rollback" ? 7 : 8, attack == "expired" ? 0 : 30);
+        if (attack == "unlisted information")
+            serve(kServerInfoPath, serverInfo);
         QString error;
         if (attack == "rollback")
             QVERIFY(release::raiseFolderRelease(m_folder, 8, &error));
@@ -572,6 +606,9 @@ private slots:
         QCOMPARE(after, before);
         QVERIFY(!host.requests.contains(kDataArchivePath) || attack == "older archive" ||
                 attack == "installer as archive" || attack == "overlong archive");
+        // What the release does not list is not even asked for.
+        if (attack == "unlisted information")
+            QCOMPARE(host.requests, kReleaseRequests);
         // Nothing of a refused download is kept under any name.
         const QStringList parts = QDir(m_folder).entryList({QStringLiteral("*.part*")}, QDir::Files);
         QVERIFY2(parts.isEmpty(), qPrintable(parts.join(u' ')));
@@ -641,8 +678,10 @@ private slots:
     }
 
     void componentsDownloadFails() {
+        serve(installerPath(kDataAccessInstaller), "mdac");
         publishRelease();
-        FolderHost host(m_server); // serves no installer
+        QFile::remove(m_server + installerPath(kDataAccessInstaller));
+        FolderHost host(m_server); // serves no installer, though the release lists one
         QStringList runs;
         const ComponentsOutcome outcome = runComponentsJob(
             m_folder, host, m_keys, 0,
