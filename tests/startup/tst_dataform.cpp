@@ -19,6 +19,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -617,6 +619,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(form.dataStamp(), QStringLiteral("16/12/2026"), 10000);
         QCOMPARE(applications(form), m_newApplications);
         QVERIFY(!form.reloadPending());
+    }
+
+    // The print of search results for real: a reload asked for while its report is being
+    // prepared waits, and runs right after it.
+    void reloadWaitsForThePrintOfSearchResults() {
+        auto run = start(installProgram(m_archive), true);
+        TFmMain& form = *run->form;
+        auto* menu = qobject_cast<kavrin::search::TFmMenu*>(form.searchScreen());
+        QVERIFY(menu);
+        auto* codes = menu->findChild<QComboBox*>(QStringLiteral("cbCodKavrin"));
+        QVERIFY(codes && codes->count() > 0);
+        codes->setEditText(codes->itemText(0));
+        menu->Image8Click();
+        QVERIFY(menu->logic().lines().size() > 1);
+
+        // Runs at the first event the report's progress handles while it is prepared.
+        bool asked = false;
+        bool waited = false;
+        QTimer duringReport;
+        duringReport.setInterval(0);
+        connect(&duringReport, &QTimer::timeout, this, [&] {
+            if (form.reportIdle())
+                return;
+            duringReport.stop();
+            asked = true;
+            installNewTables();
+            kavrin::ReloadChannel::requestReload(m_folder + QLatin1Char('/'));
+            const bool pending = QTest::qWaitFor([&] { return form.reloadPending(); }, 10000);
+            QTest::qWait(300);
+            waited = pending && form.dataStamp() == QLatin1String("15/12/2026") &&
+                     applications(form) == m_oldApplications;
+        });
+        duringReport.start();
+        menu->SpeedButton4Click();
+        duringReport.stop();
+        QVERIFY(asked);
+        QVERIFY(waited);
+        QVERIFY(form.reportIdle());
+        QTRY_COMPARE_WITH_TIMEOUT(form.dataStamp(), QStringLiteral("16/12/2026"), 10000);
+        QCOMPARE(applications(form), m_newApplications);
     }
 
     // A data install killed while its files moved into place is completed before the tables are

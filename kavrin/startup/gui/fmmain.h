@@ -55,8 +55,8 @@ public:
     // Puts a launcher of the running program on the desktop.
     void CreateDesktopShortcut();
     // Re-reads the update information, reloads the tables, rebuilds and shows the search screen.
-    // While a report is being prepared (the report-idle flag down) or another window than the
-    // search screen waits for the user, the reload waits and runs right after.
+    // While a report is being prepared (the report-idle flag down) or a dialog is open over the
+    // search screen, the reload waits and runs right after.
     void ReloadCatalogue();
     bool reloadPending() const { return m_reloadPending; }
     // Empties the system clipboard (every second, for the whole run).
