@@ -8,6 +8,7 @@
 // Run: build-*/bin/bench_data   (the catalogue is generated into a temporary folder first)
 #include "kavrin/data/catalogueschema.h"
 #include "kavrin/data/cataloguetables.h"
+#include "kavrin/data/columnmemory.h"
 #include "kavrin/data/csvtable.h"
 #include "kavrin/data/loadtable.h"
 #include "kavrin/data/tablefile.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <sqlite3.h>
@@ -167,13 +169,23 @@ std::string applicationsTable() {
 
 // Loading ------------------------------------------------------------------------------------
 
+// The memory handed out: the heap's small blocks and mapped ones, and the columns' large blocks.
+double heapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd + kavrin::data::columnmemory::largeBlockBytes()) / 1e6;
+}
+
 void BM_LoadTables(benchmark::State& state) {
     const Catalogue& c = catalogue();
-    CatalogueTables tables;
+    double held = 0;
     for (auto _ : state) {
+        const double before = heapMegabytes();
+        CatalogueTables tables;
         LoadTables(tables, c.folder);
+        held = heapMegabytes() - before;
         benchmark::DoNotOptimize(tables.cdsStringGrid.count());
     }
+    state.counters["heap_MB"] = held;
 }
 BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -36,14 +36,22 @@ QString picture(const char* relative) {
 
 } // namespace
 
-void initialize() {
+void initializeResources() {
     static const bool done = (initKavrinResources(), true);
     (void)done;
+}
+
+void initialize() {
+    initializeResources();
     registerFonts();
 }
 
+void markFontsRegistered() {
+    g_fontsRegistered = true;
+}
+
 QByteArray exeFileResource(const QString& name) {
-    initialize();
+    initializeResources();
     QFile file(QStringLiteral(":/exefile/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -13,6 +13,11 @@ namespace kavrin::assets {
 // QGuiApplication exists, registers the bundled Open Sans faces: the pictures' letters and names are
 // set in that family, and the language picture's names must keep their measured widths.
 void initialize();
+// The resources alone: the fonts are left for initialize(), or for the catalogue's own start,
+// which registers the same faces from its folder (see markFontsRegistered).
+void initializeResources();
+// The bundled faces are registered already (from files): initialize() registers no second copy.
+void markFontsRegistered();
 
 // Bytes of a program resource of the EXEFILE kind ("UP_TRE", "START", ...); empty when missing.
 QByteArray exeFileResource(const QString& name);

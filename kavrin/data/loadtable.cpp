@@ -1,5 +1,6 @@
 #include "loadtable.h"
 
+#include "mappedfile.h"
 #include "pathtext.h"
 #include "table.h"
 #include "tablefile.h"
@@ -18,8 +19,9 @@ std::uint32_t leadingWord(std::span<const std::byte> bytes) {
 } // namespace
 
 std::shared_ptr<const TableData> readTableFile(const std::filesystem::path& path) {
-    const std::vector<std::byte> bytes = readFileBytes(path);
-    std::span<const std::byte> packet(bytes);
+    // Mapped, not copied: the packet is decoded where the system keeps the file.
+    const MappedFile file(path, kMaxTableFileSize);
+    std::span<const std::byte> packet = file.bytes();
     // A file that opens with the data tag carries the packet after it; otherwise the whole file is
     // a bare packet (a file shorter than the tag fails as one).
     if (packet.size() >= 4 && leadingWord(packet) == dataTag())

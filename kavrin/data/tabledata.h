@@ -1,9 +1,11 @@
 #pragma once
 
 #include "catalogueschema.h"
+#include "columnmemory.h"
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,12 @@ struct FieldInfo {
 template <typename T> struct UninitializedAllocator : std::allocator<T> {
     using std::allocator<T>::allocator;
     template <typename U> struct rebind { using other = UninitializedAllocator<U>; };
+    T* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(columnmemory::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { columnmemory::deallocate(p, n * sizeof(T)); }
     template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
     template <typename U, typename... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);

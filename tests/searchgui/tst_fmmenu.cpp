@@ -647,7 +647,9 @@ void TestFmMenu::pieceTypeLayouts() {
                               "imgCatDiscoVent",       "imgCatTamborCubo",  "imgCatTambor"};
     for (const char* each : pictures) {
         QCOMPARE(label(each)->isVisible(), picture == QLatin1String(each));
-        QCOMPARE(label(each)->pixmap().size(), QSize(200, 120));
+        // Drawn when first shown: the shown one always, a hidden one only if shown before.
+        if (picture == QLatin1String(each) || !label(each)->pixmap().isNull())
+            QCOMPARE(label(each)->pixmap().size(), QSize(200, 120));
     }
     const std::pair<const char*, const char*> boxes[] = {
         {"edtTH", "lblTH"}, {"M2", "lblTHMin"}, {"M3", "lblSimbolo"}, {"M4", "lblSimbMax"}, {"M5", "lblA"},

@@ -384,16 +384,22 @@ private slots:
 
     void badInputEndsTheStartUp_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("corrupt table in the embedded archive") << QStringLiteral("embedded table");
-        QTest::newRow("corrupt embedded archive") << QStringLiteral("archive");
-        QTest::newRow("hostile embedded archive") << QStringLiteral("hostile");
-        QTest::newRow("information file with two lines") << QStringLiteral("information");
-        QTest::newRow("language setting of the wrong type") << QStringLiteral("setting");
-        QTest::newRow("folder setting of the wrong type") << QStringLiteral("folder");
+        // The tables load on a second thread while the search screen is built: the real screen
+        // waits for them inside its construction, a plain window only after it.
+        QTest::addColumn<bool>("realSearchScreen");
+        QTest::newRow("corrupt table in the embedded archive") << QStringLiteral("embedded table") << false;
+        QTest::newRow("corrupt table in the embedded archive, real search screen")
+            << QStringLiteral("embedded table") << true;
+        QTest::newRow("corrupt embedded archive") << QStringLiteral("archive") << false;
+        QTest::newRow("hostile embedded archive") << QStringLiteral("hostile") << false;
+        QTest::newRow("information file with two lines") << QStringLiteral("information") << false;
+        QTest::newRow("language setting of the wrong type") << QStringLiteral("setting") << false;
+        QTest::newRow("folder setting of the wrong type") << QStringLiteral("folder") << false;
     }
 
     void badInputEndsTheStartUp() {
         QFETCH(QString, fault);
+        QFETCH(bool, realSearchScreen);
         QByteArray archive = m_archive;
         QByteArray information = kInformation;
         if (fault == QLatin1String("archive"))
@@ -411,9 +417,16 @@ private slots:
         if (fault == QLatin1String("folder"))
             store.writeInteger(settings::kFolderKey, settings::kFolderValue, 1);
         // The entry shows only the numbered message: the reason goes to the error output.
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^The catalogue start-up failed: .+")));
-        QVERIFY_THROWS_EXCEPTION(std::exception, start(program));
+        if (fault == QLatin1String("embedded table")) {
+            // The table's own reason, whichever thread found it.
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^The catalogue start-up failed: .*") +
+                                                    kApplicationsTable + QStringLiteral(": .+")));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^The catalogue start-up failed: .+")));
+        }
+        QVERIFY_THROWS_EXCEPTION(std::exception, start(program, realSearchScreen));
 
         if (fault == QLatin1String("archive") || fault == QLatin1String("hostile")) {
             // The archive stays for the next start, and without the information file that start
@@ -432,15 +445,18 @@ private slots:
     // The program carries its whole catalogue: a damaged file in the folder is unpacked anew.
     void damagedFilesAreUnpackedAgain_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("empty information file") << QStringLiteral("empty information");
-        QTest::newRow("information file with one line") << QStringLiteral("short information");
-        QTest::newRow("information file is a FIFO") << QStringLiteral("fifo information");
-        QTest::newRow("damaged table file") << QStringLiteral("damaged table");
-        QTest::newRow("empty table file") << QStringLiteral("empty table");
+        QTest::addColumn<bool>("realSearchScreen");
+        QTest::newRow("empty information file") << QStringLiteral("empty information") << false;
+        QTest::newRow("information file with one line") << QStringLiteral("short information") << false;
+        QTest::newRow("information file is a FIFO") << QStringLiteral("fifo information") << false;
+        QTest::newRow("damaged table file") << QStringLiteral("damaged table") << false;
+        QTest::newRow("damaged table file, real search screen") << QStringLiteral("damaged table") << true;
+        QTest::newRow("empty table file") << QStringLiteral("empty table") << false;
     }
 
     void damagedFilesAreUnpackedAgain() {
         QFETCH(QString, fault);
+        QFETCH(bool, realSearchScreen);
         const QString program = installProgram(m_archive);
         start(program);
         const QString information = file(QStringLiteral("atual2009.inf"));
@@ -458,9 +474,18 @@ private slots:
         if (fault == QLatin1String("empty table"))
             writeFile(table, "");
 
-        auto run = start(program);
+        if (fault.endsWith(QLatin1String("table")))
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("^The catalogue tables could not be loaded, "
+                                                                "unpacking them again: .*") +
+                                                 kApplicationsTable));
+        auto run = start(program, realSearchScreen);
         QCOMPARE(run->form->versionLabel(), QStringLiteral("Demo 2026.12"));
-        QVERIFY(run->form->tables().cdsStringGrid.count() > 0);
+        if (!realSearchScreen) // the real screen's clear search empties the grid's table
+            QVERIFY(run->form->tables().cdsStringGrid.count() > 0);
+        else
+            QVERIFY(run->form->searchScreen()->findChild<QComboBox*>(QStringLiteral("cbMontadora"))->count() >
+                    0);
         verifyCompleteCatalogue();
         QVERIFY(!QFile::exists(file(QStringLiteral("kavrin2009.zip"))));
     }

@@ -389,7 +389,7 @@ private slots:
         // A FIFO under a font's name would block a write that opens it.
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("trebucbd.ttf"))).constData(), 0600),
                  0);
-        QVERIFY(kavrin::FontCheck::run(dir.path()));
+        QVERIFY(kavrin::FontCheck::run(dir.path(), QCoreApplication::applicationFilePath()));
         for (const char* name : {"trebuc.ttf", "trebucbd.ttf", "trebucbi.ttf", "trebucit.ttf"})
             QVERIFY2(QFileInfo(dir.filePath(QLatin1String(name))).size() > 100000, name);
         QFont font(QStringLiteral("Trebuchet MS"));

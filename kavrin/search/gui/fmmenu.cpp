@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -194,6 +195,8 @@ TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
         setModeLabelLook(label, false, kInactiveModeColour);
     setModeLabelLook(ui->lblCodigoKavrin, true, kStartModeColour);
 
+    if (m_context.waitForTables)
+        m_context.waitForTables();
     FormCreate();
 }
 
@@ -310,8 +313,15 @@ void TFmMenu::applyLook() {
 
 void TFmMenu::loadPictures() {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const auto show = [ratio](QLabel* label, const QString& resource) {
-        label->setPixmap(renderPicture(resource, label->size(), ratio));
+    // Drawn once per picture and size: the eleven button faces share one pixmap.
+    QHash<QString, QPixmap> drawn;
+    const auto show = [ratio, &drawn](QLabel* label, const QString& resource) {
+        const QString key = resource + QLatin1Char('@') + QString::number(label->width()) + QLatin1Char('x') +
+                            QString::number(label->height());
+        auto it = drawn.find(key);
+        if (it == drawn.end())
+            it = drawn.insert(key, renderPicture(resource, label->size(), ratio));
+        label->setPixmap(*it);
     };
     show(ui->imgLogo, QStringLiteral(":/kavrin/search/logo.svg"));
     show(ui->Image10, QStringLiteral(":/kavrin/search/product.svg"));
@@ -324,10 +334,6 @@ void TFmMenu::loadPictures() {
     for (QLabel* face : {ui->Image8, ui->Image9, ui->Image5, ui->Image6, ui->Image4, ui->Image7, ui->Image3,
                          ui->imgLegenda, ui->numberSearchImage, ui->numberClearImage, ui->numberListImage}) {
         show(face, QStringLiteral(":/kavrin/search/button.svg"));
-    }
-    for (PiecePicture picture : kAllPiecePictures) {
-        auto* label = findChild<QLabel*>(QLatin1String(piecePictureName(picture)));
-        show(label, piecePictureResource(picture));
     }
 }
 
@@ -943,8 +949,13 @@ void TFmMenu::setMeasureTabOrder(int aBoxTabPosition) {
 void TFmMenu::showPiecePicture(PiecePicture picture) {
     for (PiecePicture each : kAllPiecePictures) {
         auto* label = findChild<QLabel*>(QLatin1String(piecePictureName(each)));
-        if (each == picture)
+        if (each == picture) {
+            // A piece's picture is drawn when it is first shown: most runs show one or two.
+            if (label->pixmap().isNull())
+                label->setPixmap(renderPicture(piecePictureResource(each), label->size(),
+                                               qGuiApp ? qGuiApp->devicePixelRatio() : 1.0));
             label->raise();
+        }
         label->setVisible(each == picture);
     }
 }

@@ -37,6 +37,9 @@ class TCheckedComboBox;
 struct SearchScreenContext {
     // The data form's tables: read, filtered and sorted for the whole run, never loaded here.
     data::CatalogueTables& tables;
+    // Waits until the tables are loaded (they may still be loading while the screen is built);
+    // empty when they are loaded already.
+    std::function<void()> waitForTables = {};
 
     // The run's settings, read again by every FormCreate (a reload re-reads the version label
     // and the data stamp).

@@ -27,7 +27,8 @@ int RunEntry(int argc, char** argv) {
     platform::holdProgramFileLock();
     platform::keepRunningWithoutOutputReader();
     KavrinApplication app(argc, argv);
-    assets::initialize();
+    // The fonts come from the folder once the program knows it.
+    assets::initializeResources();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -60,7 +61,7 @@ int RunEntry(int argc, char** argv) {
                         .screen = ScreenInfo::instance(),
                         .forms = forms,
                         .website = website,
-                        .fontCheck = [](const QString& folder) { FontCheck::run(folder); },
+                        .fontCheck = [](const QString& folder) { FontCheck::run(folder, platform::programFilePath()); },
                         .windowId = [] { return platform::applicationWindowId(); }});
     const ProgramEntry::Outcome outcome = entry.run();
     return outcome == ProgramEntry::Outcome::PackerFailed || !checkSucceeded ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/reloadchannel.h"
+#include "kavrin/startup/resourcefiles.h"
 #include "kavrinapplication.h"
 #include "modal.h"
 #include "startupmessages.h"
@@ -170,6 +171,9 @@ void TFmMain::startCatalogue() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     readCatalogueFolder();
+    m_resourceFiles =
+        std::make_unique<ResourceFiles>(m_catalogueFolder.isEmpty() ? QDir::currentPath() : m_catalogueFolder,
+                                        m_context.exe.programFilePath());
     LoadFromResAndSave(QStringLiteral("START"), catalogueFile(QStringLiteral("start.swf")));
     m_reportIdle = true;
     readLanguageAndMarket();
@@ -177,6 +181,8 @@ void TFmMain::startCatalogue() {
     LoadFromResAndSave(QStringLiteral("IC_KAVRINNEW"), catalogueFile(QStringLiteral("kavrin.ico")));
     LoadFromResAndSave(QStringLiteral("MENU_IDIOMA"), catalogueFile(QStringLiteral("menu_idioma.swf")));
     LoadFromResAndSave(QStringLiteral("LOGOSWF"), catalogueFile(QStringLiteral("logo.swf")));
+    m_resourceFiles->save();
+    m_resourceFiles.reset();
 
     // Before anything is read: a data install or an unpacking cut off while its files moved into
     // place is completed (one cut off earlier is dropped), so the tables are never a mix of old
@@ -192,8 +198,9 @@ void TFmMain::startCatalogue() {
         unpacked = unpackEmbeddedCatalogue();
     if (QFileInfo::exists(information))
         readUpdateInformation(information);
-    loadTablesOrUnpackAgain(unpacked);
+    startLoadingTables(unpacked);
     createSearchScreen();
+    waitForTables();
     listenForReload();
     showFirstScreen();
     close();
@@ -213,14 +220,17 @@ void TFmMain::readLanguageAndMarket() {
 }
 
 void TFmMain::LoadFromResAndSave(const QString& resourceName, const QString& filePath) {
-    const QByteArray bytes = assets::exeFileResource(resourceName);
+    const auto bytes = [&resourceName] { return assets::exeFileResource(resourceName); };
+    const bool executable = filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
     // Written whole or not at all: a file that cannot be written (the updater while it runs, a
     // full disk) keeps what it held. Every start writes these files, so one that already holds
-    // the bytes is left alone.
-    writeFileAtomically(filePath, bytes,
-                        {.executable = filePath.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive),
-                         .keepSameContent = true,
-                         .replace = {}});
+    // the bytes is left alone; the start-up's record spares even reading it.
+    if (s_instance && s_instance->m_resourceFiles) {
+        s_instance->m_resourceFiles->write(filePath, bytes, executable);
+        return;
+    }
+    writeFileAtomically(filePath, bytes(),
+                        {.executable = executable, .keepSameContent = true, .replace = {}});
 }
 
 bool TFmMain::firstRunDue() const {
@@ -285,13 +295,22 @@ void TFmMain::recordEmbeddedRelease() {
         qWarning().noquote() << "The release of the catalogue was not recorded:" << error;
 }
 
-void TFmMain::loadTablesOrUnpackAgain(bool unpackedNow) {
+void TFmMain::startLoadingTables(bool unpackedNow) {
+    m_unpackedNow = unpackedNow;
+    const std::filesystem::path folder = toPath(m_catalogueFolder);
+    m_tableLoad = std::async(std::launch::async, [this, folder] { data::LoadTables(m_tables, folder); });
+}
+
+void TFmMain::waitForTables() {
+    if (!m_tableLoad.valid())
+        return;
+    std::future<void> load = std::move(m_tableLoad);
     try {
-        LoadTables(m_catalogueFolder);
+        load.get();
         return;
     } catch (const std::exception& error) {
         // The program carries its whole catalogue: a damaged table file is unpacked anew once.
-        if (unpackedNow)
+        if (m_unpackedNow)
             throw;
         qWarning().noquote() << "The catalogue tables could not be loaded, unpacking them again:"
                              << error.what();

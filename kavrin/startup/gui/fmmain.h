@@ -8,12 +8,15 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
 
 class QLabel;
 class QTimer;
 
 namespace kavrin {
+
+class ResourceFiles;
 
 class ExeMod;
 class QuitRequest;
@@ -75,6 +78,8 @@ public:
     QWidget* translatedForm() const { return m_translatedForm; }
     void setTranslatedForm(QWidget* form) { m_translatedForm = form; }
     data::CatalogueTables& tables() { return m_tables; }
+    // Returns once the tables of the start-up are loaded; rethrows what stopped them.
+    void waitForTables();
 
     // A language screen that writes its choice to this data form and the settings store, and ends
     // the run when it closes; nullptr without a settings store.
@@ -107,7 +112,9 @@ private:
     QString unpackTables(); // the reason of a failure, empty on success
     // Raises the folder's release record to the release the program was packed with, if any.
     void recordEmbeddedRelease();
-    void loadTablesOrUnpackAgain(bool unpackedNow);
+    // The tables load on a second thread while the search screen is built; waitForTables joins
+    // them (and unpacks the catalogue again once if they are damaged) before any list is filled.
+    void startLoadingTables(bool unpackedNow);
     void reloadCatalogue();
     bool reloadMustWait() const;
     void readUpdateInformation(const QString& path);
@@ -123,6 +130,7 @@ private:
     QTimer* Timer1 = nullptr;
     data::CatalogueTables m_tables;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<ResourceFiles> m_resourceFiles; // during the start-up's writes
     QPointer<QWidget> m_translatedForm;
     std::unique_ptr<QDialog> m_searchScreen;
     std::unique_ptr<QDialog> m_languageScreen;
@@ -138,6 +146,9 @@ private:
     QString m_dataStamp;
     bool m_reportIdle = false;
     QString m_unpackError;
+    bool m_unpackedNow = false;
+    // Declared after the tables: a load still running ends before they go.
+    std::future<void> m_tableLoad;
 };
 
 } // namespace kavrin

@@ -4,6 +4,7 @@
 #include "common/pathjoin.h"
 #include "common/safefile.h"
 #include "kavrin/assets/assets.h"
+#include "kavrin/startup/resourcefiles.h"
 
 #include <array>
 
@@ -23,16 +24,18 @@ constexpr std::array<FontFile, 4> kFontFiles{{{"UP_TRE", "trebuc.ttf"},
                                               {"UP_TREZ", "trebucit.ttf"}}};
 } // namespace
 
-bool FontCheck::run(const QString& programFolder) {
+bool FontCheck::run(const QString& programFolder, const QString& programFile) {
     if (fonts::isFamilyInstalled(kFamily))
         return false;
     // Renamed into place once complete: a full disk leaves no truncated font, and a FIFO under a
     // font's name is replaced instead of opened (which would wait for a reader). Fonts left by an
-    // earlier start are kept.
+    // earlier start are kept, and compared with the program's only when they or it changed.
+    ResourceFiles files(programFolder, programFile);
     for (const FontFile& font : kFontFiles)
-        writeFileAtomically(joinPath(programFolder, QLatin1String(font.file)),
-                            assets::exeFileResource(QLatin1String(font.resource)),
-                            {.keepSameContent = true, .replace = {}});
+        files.write(
+            joinPath(programFolder, QLatin1String(font.file)),
+            [&font] { return assets::exeFileResource(QLatin1String(font.resource)); }, false);
+    files.save();
     QString family;
     for (const FontFile& font : kFontFiles) {
         const QStringList families =
@@ -40,8 +43,11 @@ bool FontCheck::run(const QString& programFolder) {
         if (!families.isEmpty() && family.isEmpty())
             family = families.first();
     }
-    if (!family.isEmpty())
+    if (!family.isEmpty()) {
         fonts::substituteFamily(kFamily, family);
+        // Registered once: the pictures need no second copy from the program's resources.
+        assets::markFontsRegistered();
+    }
     return true;
 }
 

@@ -12,7 +12,8 @@ public:
     static const QString kFamily;
 
     // Returns true when the files were written and registered (the family was missing).
-    static bool run(const QString& programFolder);
+    // `programFile`: the running program, whose change makes the files be compared anew.
+    static bool run(const QString& programFolder, const QString& programFile);
 };
 
 } // namespace kavrin

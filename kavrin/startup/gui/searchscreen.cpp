@@ -36,6 +36,7 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
         .showPreview = {}});
     search::SearchScreenContext context{
         .tables = dataForm.tables(),
+        .waitForTables = [&dataForm] { dataForm.waitForTables(); },
         .runSettings =
             [&dataForm] {
                 return search::SearchScreenContext::RunSettings{.languageNumber = dataForm.languageNumber(),

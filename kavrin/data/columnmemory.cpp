@@ -1,0 +1,45 @@
+#include "columnmemory.h"
+
+#include <atomic>
+#include <new>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
+namespace kavrin::data::columnmemory {
+
+namespace {
+std::atomic<std::size_t> g_largeBlockBytes{0};
+} // namespace
+
+std::size_t largeBlockBytes() {
+    return g_largeBlockBytes.load(std::memory_order_relaxed);
+}
+
+void* allocate(std::size_t bytes) {
+#if defined(MAP_POPULATE)
+    if (bytes >= kLargeBlock) {
+        void* block =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        g_largeBlockBytes.fetch_add(bytes, std::memory_order_relaxed);
+        return block;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void deallocate(void* block, std::size_t bytes) {
+#if defined(MAP_POPULATE)
+    if (bytes >= kLargeBlock) {
+        ::munmap(block, bytes);
+        g_largeBlockBytes.fetch_sub(bytes, std::memory_order_relaxed);
+        return;
+    }
+#endif
+    ::operator delete(block);
+}
+
+} // namespace kavrin::data::columnmemory
