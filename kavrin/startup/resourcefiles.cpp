@@ -61,8 +61,10 @@ bool ResourceFiles::write(const QString& path, const std::function<QByteArray()>
     return written.ok;
 }
 
-void ResourceFiles::save() {
+void ResourceFiles::save(bool createRecord) {
     if (!m_changed || m_programStamp.isEmpty())
+        return;
+    if (!createRecord && !QFileInfo::exists(m_recordPath))
         return;
     QByteArray text = m_programStamp + '\n';
     for (auto it = m_stamps.cbegin(); it != m_stamps.cend(); ++it)

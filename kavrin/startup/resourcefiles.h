@@ -23,8 +23,9 @@ public:
     // only when needed. False when the file could not be written (it keeps what it held).
     bool write(const QString& path, const std::function<QByteArray()>& resourceBytes, bool executable);
 
-    // Saves the record when it changed: whole or not at all.
-    void save();
+    // Saves the record when it changed: whole or not at all. With `createRecord` false, only a
+    // record that exists already is updated (a folder the program only packs in gets none).
+    void save(bool createRecord = true);
 
 private:
     QString m_recordPath;

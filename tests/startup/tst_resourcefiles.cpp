@@ -77,6 +77,25 @@ private slots:
         QCOMPARE(start(), 0);
     }
 
+    // The fonts are written in every mode, packing included: only a record that exists is kept.
+    void aRecordIsMadeOnlyWhereAsked() {
+        const QString record = QDir(m_folder).filePath(ResourceFiles::kRecordFile);
+        const auto writeOnce = [this] {
+            ResourceFiles files(m_folder, m_program);
+            QVERIFY(files.write(
+                m_target, [] { return kResource; }, false));
+            files.save(false);
+        };
+        writeOnce();
+        QCOMPARE(readAll(m_target), kResource);
+        QVERIFY(!QFile::exists(record));
+        QCOMPARE(start(), 1); // the catalogue's own start makes it
+        QVERIFY(QFile::exists(record));
+        QVERIFY(QFile::remove(m_target));
+        writeOnce(); // and from then on it is kept up to date
+        QCOMPARE(start(), 0);
+    }
+
     void changesMakeTheFileBeComparedAgain_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("rewritten"); // the file ends with the resource's bytes either way

@@ -388,8 +388,11 @@ std::unique_ptr<QDialog> TFmMain::createLanguageScreen() {
 
 void TFmMain::hideSplash() {
     // The splash disappears once the first screen shows. Hidden rather than made transparent: a
-    // display without compositing draws a fully transparent window as a dark one.
+    // display without compositing draws a fully transparent window as a dark one. It is never
+    // shown again: its picture goes. (The window itself stays: on Windows it receives the reload
+    // message.)
     hide();
+    Image1->clear();
 }
 
 void TFmMain::listenForReload() {

@@ -35,7 +35,9 @@ bool FontCheck::run(const QString& programFolder, const QString& programFile) {
         files.write(
             joinPath(programFolder, QLatin1String(font.file)),
             [&font] { return assets::exeFileResource(QLatin1String(font.resource)); }, false);
-    files.save();
+    // The fonts are written in every mode, packing included: the record is kept only where the
+    // catalogue itself runs and made one.
+    files.save(false);
     QString family;
     for (const FontFile& font : kFontFiles) {
         const QStringList families =
