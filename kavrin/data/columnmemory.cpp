@@ -31,7 +31,7 @@ void* allocate(std::size_t bytes) {
     return ::operator new(bytes);
 }
 
-void deallocate(void* block, std::size_t bytes) {
+void deallocate(void* block, [[maybe_unused]] std::size_t bytes) {
 #if defined(MAP_POPULATE)
     if (bytes >= kLargeBlock) {
         ::munmap(block, bytes);

@@ -83,7 +83,7 @@ private slots:
         const auto writeOnce = [this] {
             ResourceFiles files(m_folder, m_program);
             QVERIFY(files.write(
-                m_target, [] { return kResource; }, false));
+                m_target, [] { return kResource; }, true));
             files.save(false);
         };
         writeOnce();
