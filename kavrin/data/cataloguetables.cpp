@@ -4,6 +4,7 @@
 #include "loadtable.h"
 #include "pathtext.h"
 
+#include <future>
 #include <map>
 #include <utility>
 
@@ -35,16 +36,22 @@ void LoadTables(CatalogueTables& tables, const std::filesystem::path& folder) {
         {&tables.cdsStringGrid, &tables::applications},
         {&tables.cdsRelMedida_RelMedSep, &tables::measures},
     };
-    // Two tables that load the same file share its rows, which no table ever changes.
-    std::map<const TableDef*, std::shared_ptr<const TableData>> read;
+    // The largest file (the applications) is read on a thread of its own meanwhile. Two tables
+    // that load the same file share its rows, which no table ever changes. The tables take their
+    // rows in the order above up to the first file that fails, whose fault then ends the load.
+    const auto read = [&folder](const TableDef* def) {
+        return readTableFile(folder / std::string(def->fileName));
+    };
+    std::future<std::shared_ptr<const TableData>> applications =
+        std::async(std::launch::async, read, &tables::applications);
+    std::map<const TableDef*, std::shared_ptr<const TableData>> data;
     tables.derived.clear();
     for (const auto& [table, def] : order) {
-        const std::filesystem::path path = folder / std::string(def->fileName);
-        std::shared_ptr<const TableData>& data = read[def];
-        if (!data)
-            data = readTableFile(path);
-        table->loadFromData(data);
-        table->setFileName(pathText(path));
+        std::shared_ptr<const TableData>& rows = data[def];
+        if (!rows)
+            rows = def == &tables::applications ? applications.get() : read(def);
+        table->loadFromData(rows);
+        table->setFileName(pathText(folder / std::string(def->fileName)));
     }
 }
 
