@@ -7,6 +7,18 @@
 #include <sys/mman.h>
 #endif
 
+// Under the address sanitizer every block comes from the heap, where overruns are caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVRIN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVRIN_SANITIZED 1
+#endif
+#endif
+#if defined(MAP_POPULATE) && !defined(KAVRIN_SANITIZED)
+#define KAVRIN_POPULATED_BLOCKS 1
+#endif
+
 namespace kavrin::data::columnmemory {
 
 namespace {
@@ -18,7 +30,7 @@ std::size_t largeBlockBytes() {
 }
 
 void* allocate(std::size_t bytes) {
-#if defined(MAP_POPULATE)
+#ifdef KAVRIN_POPULATED_BLOCKS
     if (bytes >= kLargeBlock) {
         void* block =
             ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -32,7 +44,7 @@ void* allocate(std::size_t bytes) {
 }
 
 void deallocate(void* block, [[maybe_unused]] std::size_t bytes) {
-#if defined(MAP_POPULATE)
+#ifdef KAVRIN_POPULATED_BLOCKS
     if (bytes >= kLargeBlock) {
         ::munmap(block, bytes);
         g_largeBlockBytes.fetch_sub(bytes, std::memory_order_relaxed);
