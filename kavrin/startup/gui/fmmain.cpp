@@ -94,6 +94,9 @@ TFmMain::TFmMain(Context context, QWidget* parent)
     trebuchet.setPixelSize(11);
     setFont(trebuchet);
 
+    // The splash's letters are set in the bundled family: registered here unless the font check
+    // registered it from the folder already.
+    assets::initialize();
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 640, 500);
