@@ -115,5 +115,8 @@ void makeExecutable(const QString& path);
 // window (its QWidget::winId()) as soon as it exists; until then the id is 0.
 qint64 applicationWindowId();
 void setApplicationWindow(quintptr nativeHandle);
+// The program file of the process that owns a window (Windows; empty elsewhere, or when the
+// window or its process is gone).
+QString programOfWindow(quintptr nativeHandle);
 
 } // namespace kavrin::platform

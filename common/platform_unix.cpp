@@ -313,4 +313,8 @@ qint64 applicationWindowId() {
     return static_cast<qint64>(::getpid());
 }
 
+QString programOfWindow(quintptr) {
+    return {};
+}
+
 } // namespace kavrin::platform

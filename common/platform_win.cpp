@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <io.h>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -279,6 +280,21 @@ void setApplicationWindow(quintptr nativeHandle) {
 
 qint64 applicationWindowId() {
     return static_cast<qint64>(g_applicationWindow);
+}
+
+QString programOfWindow(quintptr nativeHandle) {
+    const HWND window = reinterpret_cast<HWND>(nativeHandle);
+    DWORD processId = 0;
+    if (!IsWindow(window) || GetWindowThreadProcessId(window, &processId) == 0)
+        return {};
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return {};
+    wchar_t path[MAX_PATH * 4];
+    DWORD size = DWORD(std::size(path));
+    const bool named = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
+    CloseHandle(process);
+    return named ? QString::fromWCharArray(path, int(size)) : QString();
 }
 
 } // namespace kavrin::platform

@@ -1,5 +1,6 @@
 #include "quitrequest.h"
 
+#include "common/platform.h"
 #include "updatefiles.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QRegularExpression>
 
 #ifdef Q_OS_WIN
-#include <iterator>
 #include <windows.h>
 #else
 #include <csignal>
@@ -45,17 +45,8 @@ bool requestCatalogueQuit(qint64 id, const QString& folder) {
         return false;
 #ifdef Q_OS_WIN
     const HWND window = reinterpret_cast<HWND>(static_cast<quintptr>(id));
-    DWORD processId = 0;
-    if (!IsWindow(window) || GetWindowThreadProcessId(window, &processId) == 0)
-        return false;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process)
-        return false;
-    wchar_t path[MAX_PATH * 4];
-    DWORD size = DWORD(std::size(path));
-    const bool named = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
-    CloseHandle(process);
-    if (!named || !isCatalogueProgramOf(QString::fromWCharArray(path, int(size)), folder))
+    const QString owner = kavrin::platform::programOfWindow(static_cast<quintptr>(id));
+    if (owner.isEmpty() || !isCatalogueProgramOf(owner, folder))
         return false;
     return PostMessageW(window, WM_QUIT, 0, 0) != 0;
 #else

@@ -1,5 +1,6 @@
 #include "cataloguereload.h"
 
+#include "common/platform.h"
 #include "common/reloadchannelname.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QLocalSocket>
 
 #ifdef Q_OS_WIN
-#include <iterator>
 #include <windows.h>
 #endif
 
@@ -24,19 +24,10 @@ struct CatalogueWindows {
 // Only the data form acts on the message; the program's other windows let it pass.
 BOOL CALLBACK postReloadIfCatalogue(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<CatalogueWindows*>(data);
-    DWORD processId = 0;
-    if (GetWindowThreadProcessId(window, &processId) == 0)
+    const QString owner = kavrin::platform::programOfWindow(reinterpret_cast<quintptr>(window));
+    if (owner.isEmpty())
         return TRUE;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process)
-        return TRUE;
-    wchar_t path[MAX_PATH * 4];
-    DWORD size = DWORD(std::size(path));
-    const bool named = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
-    CloseHandle(process);
-    if (!named)
-        return TRUE;
-    const QString program = QFileInfo(QString::fromWCharArray(path, int(size))).canonicalFilePath();
+    const QString program = QFileInfo(owner).canonicalFilePath();
     if (program.compare(search->program, Qt::CaseInsensitive) == 0 &&
         PostMessageW(window, UINT(kavrin::kReloadMessage), 0, 0))
         ++search->posted;
