@@ -4,7 +4,14 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 static void initKavrinResources() {
     Q_INIT_RESOURCE(fonts);
@@ -30,6 +37,21 @@ void registerFonts() {
     }
 }
 
+// Tells the system the program's pages under these bytes are not needed now: they are read from
+// the program file again should they be.
+void releaseProgramPages(const uchar* data, qint64 size) {
+#ifdef Q_OS_UNIX
+    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr first = (reinterpret_cast<quintptr>(data) + page - 1) & ~(page - 1);
+    const quintptr end = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(page - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 QString picture(const char* relative) {
     return QStringLiteral(":/kavrin/") + QLatin1String(relative);
 }
@@ -48,6 +70,39 @@ void initialize() {
 
 void markFontsRegistered() {
     g_fontsRegistered = true;
+}
+
+QPixmap picturePixmap(const QString& relativeSvg, const QSize& size, qreal ratio, PictureFit fit) {
+    initializeResources();
+    if (ratio == 1.0) {
+        const QResource drawn(QStringLiteral(":/kavrin/") + prerenderedName(relativeSvg, size, fit));
+        const qint64 bytes = qint64(size.width()) * size.height() * 4;
+        if (drawn.isValid() && drawn.compressionAlgorithm() == QResource::NoCompression &&
+            drawn.size() == bytes && !size.isEmpty()) {
+            QPixmap pixmap;
+            // Read in place where the rows start on 32-bit boundaries, as an image needs them.
+            if (reinterpret_cast<quintptr>(drawn.data()) % alignof(quint32) == 0) {
+                pixmap = QPixmap::fromImage(
+                    QImage(drawn.data(), size.width(), size.height(), QImage::Format_ARGB32_Premultiplied));
+            } else {
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                std::memcpy(image.bits(), drawn.data(), std::size_t(bytes));
+                pixmap = QPixmap::fromImage(std::move(image));
+            }
+            return pixmap;
+        }
+    }
+    registerFonts();
+    QPixmap pixmap = QPixmap::fromImage(
+        drawSvg(QStringLiteral(":/kavrin/") + relativeSvg, (QSizeF(size) * ratio).toSize(), fit));
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+void releasePicture(const QString& relativeSvg, const QSize& size, PictureFit fit) {
+    const QResource drawn(QStringLiteral(":/kavrin/") + prerenderedName(relativeSvg, size, fit));
+    if (drawn.isValid() && drawn.compressionAlgorithm() == QResource::NoCompression)
+        releaseProgramPages(drawn.data(), drawn.size());
 }
 
 QByteArray exeFileResource(const QString& name) {

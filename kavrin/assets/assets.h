@@ -1,9 +1,12 @@
 #pragma once
 
+#include "svgdrawing.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QLatin1String>
 #include <QList>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 
@@ -18,6 +21,13 @@ void initialize();
 void initializeResources();
 // The bundled faces are registered already (from files): initialize() registers no second copy.
 void markFontsRegistered();
+
+// The picture of the SVG resource ":/kavrin/" + relativeSvg at a control's size: copied when the
+// build drew it ahead of time at that size (pixel ratio 1), else drawn now.
+QPixmap picturePixmap(const QString& relativeSvg, const QSize& size, qreal ratio, PictureFit fit);
+// A picture drawn ahead of time is shown from where the program carries it, without a copy; once
+// no pixmap shows it any more (the splash), its pages can leave memory.
+void releasePicture(const QString& relativeSvg, const QSize& size, PictureFit fit);
 
 // Bytes of a program resource of the EXEFILE kind ("UP_TRE", "START", ...); empty when missing.
 QByteArray exeFileResource(const QString& name);

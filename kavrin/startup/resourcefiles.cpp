@@ -4,6 +4,7 @@
 #include "common/safefile.h"
 
 #include <QFileInfo>
+#include <QMutex>
 
 namespace kavrin {
 
@@ -27,19 +28,24 @@ QByteArray stampOf(const QString& path) {
 
 ResourceFiles::ResourceFiles(QString folder, QString programFile)
     : m_recordPath(joinPath(folder, kRecordFile))
-    , m_programStamp(stampOf(programFile)) {
+    , m_programStamp(stampOf(programFile))
+    , m_stamps(readRecord()) {}
+
+QHash<QString, QByteArray> ResourceFiles::readRecord() const {
+    QHash<QString, QByteArray> stamps;
     const FileReadResult record = readRegularFile(m_recordPath, kMaxRecordSize);
     if (!record.ok || m_programStamp.isEmpty())
-        return;
+        return stamps;
     const QList<QByteArray> lines = record.bytes.split('\n');
     // The first line names the program the record was made by; another program's record is void.
     if (lines.value(0) != m_programStamp)
-        return;
+        return stamps;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype tab = lines[i].indexOf('\t');
         if (tab > 0)
-            m_stamps.insert(QString::fromUtf8(lines[i].left(tab)), lines[i].mid(tab + 1));
+            stamps.insert(QString::fromUtf8(lines[i].left(tab)), lines[i].mid(tab + 1));
     }
+    return stamps;
 }
 
 bool ResourceFiles::write(const QString& path, const std::function<QByteArray()>& resourceBytes,
@@ -56,21 +62,33 @@ bool ResourceFiles::write(const QString& path, const std::function<QByteArray()>
             m_stamps.remove(name);
         else
             m_stamps.insert(name, after);
-        m_changed = true;
+        m_updated.insert(name);
     }
     return written.ok;
 }
 
 void ResourceFiles::save(bool createRecord) {
-    if (!m_changed || m_programStamp.isEmpty())
+    if (m_updated.isEmpty() || m_programStamp.isEmpty())
         return;
+    // The fonts are checked on a second thread while the start writes the other files: each adds
+    // what it changed to the record as it now stands, one after the other.
+    static QMutex recordLock;
+    const QMutexLocker locker(&recordLock);
     if (!createRecord && !QFileInfo::exists(m_recordPath))
         return;
+    QHash<QString, QByteArray> stamps = readRecord();
+    for (const QString& name : std::as_const(m_updated)) {
+        const QByteArray stamp = m_stamps.value(name);
+        if (stamp.isEmpty())
+            stamps.remove(name);
+        else
+            stamps.insert(name, stamp);
+    }
     QByteArray text = m_programStamp + '\n';
-    for (auto it = m_stamps.cbegin(); it != m_stamps.cend(); ++it)
+    for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
         text += it.key().toUtf8() + '\t' + it.value() + '\n';
     if (writeFileAtomically(m_recordPath, text).ok)
-        m_changed = false;
+        m_updated.clear();
 }
 
 } // namespace kavrin

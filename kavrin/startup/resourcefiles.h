@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -23,15 +24,19 @@ public:
     // only when needed. False when the file could not be written (it keeps what it held).
     bool write(const QString& path, const std::function<QByteArray()>& resourceBytes, bool executable);
 
-    // Saves the record when it changed: whole or not at all. With `createRecord` false, only a
-    // record that exists already is updated (a folder the program only packs in gets none).
+    // Adds the files this one wrote or found changed to the record, whole or not at all; safe
+    // beside another ResourceFiles of the same folder saving on another thread. With
+    // `createRecord` false, only a record that exists already is updated (a folder the program
+    // only packs in gets none).
     void save(bool createRecord = true);
 
 private:
+    QHash<QString, QByteArray> readRecord() const;
+
     QString m_recordPath;
     QByteArray m_programStamp;
     QHash<QString, QByteArray> m_stamps; // file name -> stamp
-    bool m_changed = false;
+    QSet<QString> m_updated;             // names whose stamp this one changed
 };
 
 } // namespace kavrin

@@ -129,6 +129,9 @@ private slots:
     void drawingLetters();
     void listMatchesResources();
     void renderSvgKeepsProportions();
+    void prerenderedPicturesMatchTheirSvg();
+    void picturePixmapCopiesOrDraws_data();
+    void picturePixmapCopiesOrDraws();
     void iconFiles_data();
     void iconFiles();
     void icoRoundTrip();
@@ -361,11 +364,123 @@ void TestAssets::listMatchesResources() {
     for (const QString& root :
          {QStringLiteral(":/kavrin"), QStringLiteral(":/exefile"), QStringLiteral(":/atualiza")}) {
         QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            compiled.insert(it.next());
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // Pictures drawn ahead of time are copies of listed ones (checked below).
+            if (!path.startsWith(QLatin1String(":/kavrin/prerendered/")))
+                compiled.insert(path);
+        }
     }
     QCOMPARE(QSet<QString>(compiled).subtract(listed), QSet<QString>());
     QCOMPARE(QSet<QString>(listed).subtract(compiled), QSet<QString>());
+}
+
+namespace {
+
+struct Prerendered {
+    QString resource;    // ":/kavrin/prerendered/..."
+    QString relativeSvg; // below ":/kavrin/"
+    QSize size;
+    assets::PictureFit fit;
+};
+
+QList<Prerendered> prerenderedPictures() {
+    static const QRegularExpression name(
+        QStringLiteral("^:/kavrin/prerendered/(.+)@(\\d+)x(\\d+)-(white|clear)\\.argb32$"));
+    QList<Prerendered> pictures;
+    QDirIterator it(QStringLiteral(":/kavrin/prerendered"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QRegularExpressionMatch match = name.match(path);
+        pictures.append({path, match.hasMatch() ? match.captured(1) + QStringLiteral(".svg") : QString(),
+                         QSize(match.captured(2).toInt(), match.captured(3).toInt()),
+                         match.captured(4) == QLatin1String("white") ? assets::PictureFit::StretchOnWhite
+                                                                      : assets::PictureFit::CentreTransparent});
+    }
+    return pictures;
+}
+
+} // namespace
+
+void TestAssets::prerenderedPicturesMatchTheirSvg() {
+    // A picture drawn ahead of time must be what the program would draw from its SVG now: a
+    // changed picture, font or drawing code that the build did not follow would show stale pixels.
+    const QList<Prerendered> pictures = prerenderedPictures();
+    QVERIFY(pictures.size() >= 11);
+    QSet<QString> listed;
+    for (const assets::Asset& asset : assets::catalogueAssets())
+        listed.insert(asset.resource);
+    for (const Prerendered& picture : pictures) {
+        QVERIFY2(!picture.relativeSvg.isEmpty(), qPrintable(picture.resource));
+        const QString svg = QStringLiteral(":/kavrin/") + picture.relativeSvg;
+        QVERIFY2(listed.contains(svg), qPrintable(svg));
+        QFile file(picture.resource);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), qsizetype(picture.size.width()) * picture.size.height() * 4);
+        const QImage stored(reinterpret_cast<const uchar*>(bytes.constData()), picture.size.width(),
+                            picture.size.height(), QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = assets::drawSvg(svg, picture.size, picture.fit);
+        QCOMPARE(drawn.size(), picture.size);
+        // Antialiased edges may round apart by a step; the picture itself must be the same.
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = stored.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                    std::abs(qBlue(a) - qBlue(b)) > 2 || std::abs(qAlpha(a) - qAlpha(b)) > 2)
+                    ++differing;
+            }
+        }
+        QVERIFY2(differing <= drawn.width() * drawn.height() / 200,
+                 qPrintable(picture.resource + QStringLiteral(": %1 pixels differ").arg(differing)));
+    }
+}
+
+void TestAssets::picturePixmapCopiesOrDraws_data() {
+    QTest::addColumn<QString>("relativeSvg");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("prerendered"); // drawn ahead at that size (used only at ratio 1)
+    QTest::newRow("splash as the start shows it") << "splash/splash.svg" << QSize(640, 500) << 1.0 << true;
+    QTest::newRow("button face") << "search/button.svg" << QSize(90, 25) << 1.0 << true;
+    QTest::newRow("button face on a sharper screen") << "search/button.svg" << QSize(90, 25) << 2.0 << true;
+    QTest::newRow("button face at another size") << "search/button.svg" << QSize(91, 25) << 1.0 << false;
+    QTest::newRow("a picture never drawn ahead") << "report/col_car.svg" << QSize(100, 58) << 1.0 << false;
+}
+
+void TestAssets::picturePixmapCopiesOrDraws() {
+    QFETCH(QString, relativeSvg);
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, prerendered);
+    const assets::PictureFit fit = relativeSvg.startsWith(QLatin1String("splash/"))
+                                       ? assets::PictureFit::StretchOnWhite
+                                       : assets::PictureFit::CentreTransparent;
+    QCOMPARE(QFile::exists(QStringLiteral(":/kavrin/") + assets::prerenderedName(relativeSvg, size, fit)),
+             prerendered);
+    const QPixmap pixmap = assets::picturePixmap(relativeSvg, size, ratio, fit);
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    QCOMPARE(pixmap.size(), (QSizeF(size) * ratio).toSize());
+    const QImage expected = assets::drawSvg(QStringLiteral(":/kavrin/") + relativeSvg, pixmap.size(), fit);
+    // The same picture either way: compare a coarse grid of pixels.
+    const QImage shown = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int differing = 0;
+    for (int y = 0; y < shown.height(); y += 3) {
+        for (int x = 0; x < shown.width(); x += 3) {
+            if (std::abs(qGray(shown.pixel(x, y)) - qGray(expected.pixel(x, y))) > 2 ||
+                std::abs(qAlpha(shown.pixel(x, y)) - qAlpha(expected.pixel(x, y))) > 2)
+                ++differing;
+        }
+    }
+    QVERIFY2(differing <= (shown.width() / 3 + 1) * (shown.height() / 3 + 1) / 100,
+             qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+    // Released pages come back from the program file: the picture is still whole afterwards.
+    if (prerendered && ratio == 1.0) {
+        assets::releasePicture(relativeSvg, size, fit);
+        QCOMPARE(assets::picturePixmap(relativeSvg, size, ratio, fit).toImage(), pixmap.toImage());
+    }
 }
 
 void TestAssets::renderSvgKeepsProportions() {

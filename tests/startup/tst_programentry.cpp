@@ -384,12 +384,26 @@ private slots:
         QVERIFY2(run.messages.texts()[0].contains(named), qPrintable(run.messages.texts()[0]));
     }
 
+    void fontCheckWritesRegistersAndSubstitutes_data() {
+        QTest::addColumn<bool>("secondThread");
+        // As the catalogue starts: the check runs while the splash shows, and is finished before
+        // the first screen lays out its text. (First: the substitution is made here, not inherited.)
+        QTest::newRow("on a second thread") << true;
+        QTest::newRow("on this thread") << false;
+    }
+
     void fontCheckWritesRegistersAndSubstitutes() {
+        QFETCH(bool, secondThread);
         QTemporaryDir dir;
         // A FIFO under a font's name would block a write that opens it.
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("trebucbd.ttf"))).constData(), 0600),
                  0);
-        QVERIFY(kavrin::FontCheck::run(dir.path(), QCoreApplication::applicationFilePath()));
+        if (secondThread) {
+            kavrin::FontCheck::start(dir.path(), QCoreApplication::applicationFilePath());
+            kavrin::FontCheck::finish();
+        } else {
+            QVERIFY(kavrin::FontCheck::run(dir.path(), QCoreApplication::applicationFilePath()));
+        }
         for (const char* name : {"trebuc.ttf", "trebucbd.ttf", "trebucbi.ttf", "trebucit.ttf"})
             QVERIFY2(QFileInfo(dir.filePath(QLatin1String(name))).size() > 100000, name);
         QFont font(QStringLiteral("Trebuchet MS"));

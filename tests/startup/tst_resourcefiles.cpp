@@ -96,6 +96,52 @@ private slots:
         QCOMPARE(start(), 0);
     }
 
+    // The font check writes its files on a second thread while the start writes the others: two
+    // writers of one folder saving in either order, or at once, both keep their files recorded.
+    void writersOfOneFolderKeepEachOthersFiles_data() {
+        QTest::addColumn<int>("order");
+        QTest::newRow("fonts saved first") << 0;
+        QTest::newRow("fonts saved last") << 1;
+        QTest::newRow("both at once") << 2;
+    }
+
+    void writersOfOneFolderKeepEachOthersFiles() {
+        QFETCH(int, order);
+        QCOMPARE(start(), 1); // the record exists, as after any earlier start
+        const QString font = QDir(m_folder).filePath(QStringLiteral("trebuc.ttf"));
+        const QString icon = QDir(m_folder).filePath(QStringLiteral("kavrin.ico"));
+        int reads = 0;
+        const auto resource = [&reads] {
+            ++reads;
+            return kResource;
+        };
+        {
+            ResourceFiles fonts(m_folder, m_program);
+            ResourceFiles others(m_folder, m_program);
+            QVERIFY(fonts.write(font, resource, false));
+            QVERIFY(others.write(icon, resource, false));
+            if (order == 0) {
+                fonts.save(false);
+                others.save();
+            } else if (order == 1) {
+                others.save();
+                fonts.save(false);
+            } else {
+                QThread* thread = QThread::create([&fonts] { fonts.save(false); });
+                thread->start();
+                others.save();
+                QVERIFY(thread->wait(30000));
+                delete thread;
+            }
+        }
+        QCOMPARE(reads, 2);
+        ResourceFiles next(m_folder, m_program);
+        QVERIFY(next.write(font, resource, false));
+        QVERIFY(next.write(icon, resource, false));
+        QVERIFY(next.write(m_target, resource, true));
+        QCOMPARE(reads, 2); // all three unchanged, none read again
+    }
+
     void changesMakeTheFileBeComparedAgain_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("rewritten"); // the file ends with the resource's bytes either way

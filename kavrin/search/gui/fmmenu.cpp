@@ -30,6 +30,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QSvgRenderer>
 #include <QValidator>
 #include <tuple>
@@ -96,20 +97,9 @@ bool canFocus(const QWidget* widget) {
 // An SVG resource drawn at a picture's size, proportions kept and centred; transparent where the
 // picture leaves room, and wholly transparent while the picture is missing.
 QPixmap renderPicture(const QString& resource, const QSize& size, qreal ratio) {
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    if (!QFile::exists(resource))
-        return pixmap;
-    QSvgRenderer renderer(resource);
-    if (!renderer.isValid())
-        return pixmap;
-    QSizeF target = renderer.defaultSize().isEmpty() ? QSizeF(size) : QSizeF(renderer.defaultSize());
-    target.scale(QSizeF(size), Qt::KeepAspectRatio);
-    const QPointF origin((size.width() - target.width()) / 2, (size.height() - target.height()) / 2);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(origin, target));
-    return pixmap;
+    const QString prefix = QStringLiteral(":/kavrin/");
+    return assets::picturePixmap(resource.startsWith(prefix) ? resource.mid(prefix.size()) : resource, size,
+                                 ratio, assets::PictureFit::CentreTransparent);
 }
 
 // Letters typed into the code box become capitals.
@@ -164,6 +154,8 @@ TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
     m_gridModel = new ResultsGridModel(this);
     setUpResultsGrid(*ui->strgrdDados, *m_gridModel);
 
+    m_codes = new QStringListModel(this);
+    ui->cbCodKavrin->setModel(m_codes);
     ui->cbCodKavrin->setValidator(new UpperCaseValidator(ui->cbCodKavrin));
     ui->cbCodKavrin->setInsertPolicy(QComboBox::NoInsert);
     ui->cbCodKavrin->setMaxVisibleItems(8);
@@ -497,8 +489,7 @@ void TFmMenu::FormCreate() {
 
     // 5. The code list, with no selection.
     ui->cbCodKavrin->setEditText(QString());
-    ui->cbCodKavrin->clear();
-    ui->cbCodKavrin->addItems(m_logic->FillCodeList());
+    m_codes->setStringList(m_logic->FillCodeList());
     ui->cbCodKavrin->setCurrentIndex(-1);
     ui->cbCodKavrin->setEditText(QString());
 

@@ -13,6 +13,7 @@ class QCompleter;
 class QLabel;
 class QLineEdit;
 class QStandardItemModel;
+class QStringListModel;
 
 namespace kavrin {
 class SettingsStore;
@@ -205,6 +206,8 @@ private:
     std::shared_ptr<const CrossReference> m_crossReference;
     QCompleter* m_numberCompleter = nullptr;
     QStandardItemModel* m_suggestions = nullptr;
+    // The code list's thousands of entries: a plain list, far cheaper to fill than items.
+    QStringListModel* m_codes = nullptr;
     QPointer<NumberListDialog> m_numberList;
     QPointer<NearestPartsDialog> m_nearestParts;
     QObject* m_pressed = nullptr;

@@ -3,6 +3,7 @@
 #include "common/processstarter.h"
 #include "fmdir.h"
 #include "fmmain.h"
+#include "fontcheck.h"
 #include "kavrin/startup/exemod.h"
 #include "modal.h"
 
@@ -26,6 +27,7 @@ StartupForms::InstallationMode CatalogueForms::createInstallDialog() {
 }
 
 void CatalogueForms::showInstallDialog() {
+    FontCheck::finish();
     if (m_installDialog)
         ShowModal(*m_installDialog, m_dataFormContext.quit);
 }

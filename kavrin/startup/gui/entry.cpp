@@ -53,17 +53,20 @@ int RunEntry(int argc, char** argv) {
                           .messages = messages,
                           .website = website,
                           .searchScreenFactory = CreateSearchScreen});
-    ProgramEntry entry({.arguments = arguments,
-                        .exe = exe,
-                        .quit = quit,
-                        .messages = messages,
-                        .starter = starter,
-                        .screen = ScreenInfo::instance(),
-                        .forms = forms,
-                        .website = website,
-                        .fontCheck = [](const QString& folder) { FontCheck::run(folder, platform::programFilePath()); },
-                        .windowId = [] { return platform::applicationWindowId(); }});
+    ProgramEntry entry(
+        {.arguments = arguments,
+         .exe = exe,
+         .quit = quit,
+         .messages = messages,
+         .starter = starter,
+         .screen = ScreenInfo::instance(),
+         .forms = forms,
+         .website = website,
+         .fontCheck = [](const QString& folder) { FontCheck::start(folder, platform::programFilePath()); },
+         .windowId = [] { return platform::applicationWindowId(); }});
     const ProgramEntry::Outcome outcome = entry.run();
+    // The font check may still run where a mode ends early: it uses the application.
+    FontCheck::finish();
     return outcome == ProgramEntry::Outcome::PackerFailed || !checkSucceeded ? 1 : 0;
 }
 

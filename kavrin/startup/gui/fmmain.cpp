@@ -11,6 +11,7 @@
 #include "common/settingsstore.h"
 #include "common/stagedextract.h"
 #include "common/updateinformation.h"
+#include "fontcheck.h"
 #include "kavrin/assets/assets.h"
 #include "kavrin/i18n/gui/fmidioma.h"
 #include "kavrin/startup/cataloguesettings.h"
@@ -30,10 +31,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QTimer>
 
 #ifdef Q_OS_WIN
@@ -60,20 +59,11 @@ const QString kUpdaterFile = QStringLiteral("atualiza.exe");
 // How long the start waits for an updater that is moving a data update into place.
 constexpr int kStagingWaitMs = 60000;
 constexpr int kReloadRetryMs = 250;
+const QString kSplashPicture = QStringLiteral("splash/splash.svg");
+constexpr QSize kSplashSize(640, 500);
 
 std::filesystem::path toPath(const QString& folder) {
     return toFilesystemPath(folder.isEmpty() ? QStringLiteral(".") : folder);
-}
-
-QPixmap renderPicture(const QString& resource, const QSize& size) {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::white);
-    QSvgRenderer renderer(resource);
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-    }
-    return pixmap;
 }
 
 } // namespace
@@ -94,13 +84,14 @@ TFmMain::TFmMain(Context context, QWidget* parent)
     trebuchet.setPixelSize(11);
     setFont(trebuchet);
 
-    // The splash's letters are set in the bundled family: registered here unless the font check
-    // registered it from the folder already.
-    assets::initialize();
+    // The splash is drawn ahead of time: it needs the resources, not the fonts (the font check
+    // may still be registering them).
+    assets::initializeResources();
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 640, 500);
-    Image1->setPixmap(renderPicture(QStringLiteral(":/kavrin/splash/splash.svg"), QSize(640, 500)));
+    Image1->setPixmap(
+        assets::picturePixmap(kSplashPicture, kSplashSize, 1.0, assets::PictureFit::StretchOnWhite));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -351,6 +342,8 @@ void TFmMain::CreateDesktopShortcut() {
 }
 
 void TFmMain::createSearchScreen() {
+    // The screens are set in "Trebuchet MS": the font check must have put the family in place.
+    FontCheck::finish();
     if (m_context.searchScreenFactory) {
         m_searchScreen = m_context.searchScreenFactory(*this);
         return;
@@ -375,6 +368,7 @@ void TFmMain::showFirstScreen() {
 }
 
 std::unique_ptr<QDialog> TFmMain::createLanguageScreen() {
+    FontCheck::finish();
     if (!m_settings)
         return nullptr;
     i18n::LanguageScreenContext context{
@@ -396,6 +390,7 @@ void TFmMain::hideSplash() {
     // message.)
     hide();
     Image1->clear();
+    assets::releasePicture(kSplashPicture, kSplashSize, assets::PictureFit::StretchOnWhite);
 }
 
 void TFmMain::listenForReload() {

@@ -14,6 +14,13 @@ public:
     // Returns true when the files were written and registered (the family was missing).
     // `programFile`: the running program, whose change makes the files be compared anew.
     static bool run(const QString& programFolder, const QString& programFile);
+
+    // The same check on a second thread: reading the system's fonts and writing and registering
+    // the files take a while, and the splash needs no letters. finish() waits for it and puts the
+    // family in place; it must come before anything lays out text in "Trebuchet MS". Calling
+    // finish() without start() does nothing.
+    static void start(const QString& programFolder, const QString& programFile);
+    static void finish();
 };
 
 } // namespace kavrin

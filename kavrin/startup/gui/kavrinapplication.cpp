@@ -1,5 +1,6 @@
 #include "kavrinapplication.h"
 
+#include "cataloguestyle.h"
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 
@@ -8,6 +9,7 @@
 namespace kavrin {
 
 KavrinApplication::KavrinApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setStyle(new CatalogueStyle);
 #ifdef Q_OS_WIN
     // A Windows program keeps a hidden main window for as long as it runs, from before any form
     // exists: the updater is handed its handle and posts its quit message there.
