@@ -4,7 +4,9 @@
 //     copying that table from a database file into memory;
 //   - the dimension search of a disc with no measure given, over the applications table: the market
 //     clause, the developed filter and one alternative per matching measures row (parse, filter, sort);
-//   - the vehicle search of the worked example (Brazil, manufacturer 13, all vehicles, 2005, front).
+//   - the vehicle search of the worked example (Brazil, manufacturer 13, all vehicles, 2005, front);
+//   - the load followed by the first search, or by reading every column: a table read from a file
+//     decodes each column on first use, so these show what the load leaves for later.
 // Run: build-*/bin/bench_data   (the catalogue is generated into a temporary folder first)
 #include "kavrin/data/catalogueschema.h"
 #include "kavrin/data/cataloguetables.h"
@@ -189,6 +191,29 @@ void BM_LoadTables(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The load, then every column of every table read once: all that the load leaves for later.
+void BM_LoadTablesDecodeAll(benchmark::State& state) {
+    const Catalogue& c = catalogue();
+    double held = 0;
+    for (auto _ : state) {
+        const double before = heapMegabytes();
+        CatalogueTables tables;
+        LoadTables(tables, c.folder);
+        for (const Table* table :
+             {&tables.cdsPesqVeiculoMontadora, &tables.cdsPesqVeiculoVeiculo, &tables.cdsPesqFabrConcorrente,
+              &tables.cdsPesqFabrCodPeca, &tables.cdsPesqNumOriMontadora, &tables.cdsPesqNumOriNumOriginal,
+              &tables.cdsPesqCodKavrin, &tables.cdsPesqMercado, &tables.cdsGridMedida,
+              &tables.cdsStringGrid}) {
+            const TableData& data = *table->data();
+            for (std::size_t i = 0; i < data.columns.size(); ++i)
+                benchmark::DoNotOptimize(data.columns[i].nulls.size());
+        }
+        held = heapMegabytes() - before;
+    }
+    state.counters["heap_MB"] = held;
+}
+BENCHMARK(BM_LoadTablesDecodeAll)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 void BM_LoadApplications(benchmark::State& state) {
     const Catalogue& c = catalogue();
     Table table;
@@ -289,6 +314,31 @@ void BM_VehicleSearch(benchmark::State& state) {
     state.counters["rows"] = double(table.count());
 }
 BENCHMARK(BM_VehicleSearch)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+// The load and the first search of the results grid, as at start: the columns the search reads
+// are decoded on the way.
+void loadThenSearch(benchmark::State& state, const std::string& filter) {
+    const Catalogue& c = catalogue();
+    double held = 0;
+    for (auto _ : state) {
+        const double before = heapMegabytes();
+        CatalogueTables tables;
+        LoadTables(tables, c.folder);
+        runSearch(tables.cdsStringGrid, filter);
+        held = heapMegabytes() - before;
+    }
+    state.counters["heap_MB"] = held;
+}
+
+void BM_LoadTablesThenVehicleSearch(benchmark::State& state) {
+    loadThenSearch(state, catalogue().vehicleFilter);
+}
+BENCHMARK(BM_LoadTablesThenVehicleSearch)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_LoadTablesThenDimensionSearch(benchmark::State& state) {
+    loadThenSearch(state, catalogue().dimensionFilter);
+}
+BENCHMARK(BM_LoadTablesThenDimensionSearch)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_SqliteVehicleSearch(benchmark::State& state) {
     sqliteSearch(

@@ -4,6 +4,7 @@
 #include "pathtext.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -58,6 +59,10 @@ MappedFile::MappedFile(const std::filesystem::path& path, std::uintmax_t maxSize
     }
 }
 
+void MappedFile::release(std::span<const std::byte>) const noexcept {
+    // Not used: a mapped file could not be replaced while it is mapped, so no mapping outlives a load.
+}
+
 MappedFile::~MappedFile() {
     if (m_data)
         ::UnmapViewOfFile(m_data);
@@ -84,7 +89,8 @@ MappedFile::MappedFile(const std::filesystem::path& path, std::uintmax_t maxSize
     }
     m_size = std::size_t(status.st_size);
     if (m_size > 0) {
-        void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        // Shared, so that pages dropped by release() come back from the file, never as zeros.
+        void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_SHARED, fd, 0);
         const int error = errno;
         if (data == MAP_FAILED) {
             ::close(fd);
@@ -93,6 +99,22 @@ MappedFile::MappedFile(const std::filesystem::path& path, std::uintmax_t maxSize
         m_data = data;
     }
     ::close(fd);
+}
+
+void MappedFile::release(std::span<const std::byte> part) const noexcept {
+    if (!m_data || part.empty())
+        return;
+    static const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto mapped = reinterpret_cast<std::uintptr_t>(m_data);
+    auto from = reinterpret_cast<std::uintptr_t>(part.data());
+    auto to = from + part.size();
+    if (from < mapped || to > mapped + m_size)
+        return;
+    from = (from + pageSize - 1) / pageSize * pageSize;
+    // The last page also holds no more than the file's tail.
+    to = to == mapped + m_size ? (to + pageSize - 1) / pageSize * pageSize : to / pageSize * pageSize;
+    if (from < to)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 MappedFile::~MappedFile() {

@@ -20,6 +20,9 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::span<const std::byte> bytes() const { return {static_cast<const std::byte*>(m_data), m_size}; }
+    // The whole pages within `part` (of bytes()) are not needed for now: the system may drop them
+    // from the process, and brings them back from the file on the next read.
+    void release(std::span<const std::byte> part) const noexcept;
 
 private:
     void* m_data = nullptr;

@@ -12,6 +12,27 @@
 
 namespace kavrin::data {
 
+ColumnList::ColumnList(std::size_t count) : m_slots(std::make_unique<Slot[]>(count)), m_count(count) {
+    for (std::size_t i = 0; i < count; ++i)
+        m_slots[i].decoded.store(true, std::memory_order_relaxed);
+}
+
+ColumnList::ColumnList(std::size_t count, std::shared_ptr<const ColumnSource> source)
+    : m_slots(std::make_unique<Slot[]>(count))
+    , m_count(count)
+    , m_source(std::move(source)) {}
+
+void ColumnList::decode(Slot& slot, std::size_t index) const {
+    const std::lock_guard lock(slot.mutex);
+    if (slot.decoded.load(std::memory_order_relaxed))
+        return;
+    // Into a column of its own first: a decoding that throws leaves nothing half filled.
+    Column column;
+    m_source->decode(index, column);
+    slot.column = std::move(column);
+    slot.decoded.store(true, std::memory_order_release);
+}
+
 int TableData::findField(std::string_view name) const {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (equalsIgnoreCase(fields[i].name, name))
@@ -62,7 +83,7 @@ std::string typeName(FieldType type, int width) {
 
 TableBuilder::TableBuilder(std::vector<FieldInfo> fields) {
     m_data.fields = std::move(fields);
-    m_data.columns.resize(m_data.fields.size());
+    m_data.columns = ColumnList(m_data.fields.size());
     m_texts.resize(m_data.fields.size());
     m_set.assign(m_data.fields.size(), false);
     for (std::size_t i = 0; i < m_data.fields.size(); ++i) {

@@ -3,8 +3,10 @@
 #include "catalogueschema.h"
 #include "columnmemory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -66,9 +68,59 @@ struct Column {
     std::uint32_t rankOf(std::uint32_t id) const { return dictRank.empty() ? id : dictRank[id]; }
 };
 
+// Decodes the columns of rows read from a table packet, one at a time, from bytes it keeps.
+class ColumnSource {
+public:
+    virtual ~ColumnSource() = default;
+    // Fills `column` (empty) with the values of column `index`. Throws when it cannot (memory, or
+    // bytes that no longer hold what was checked at load); `column` is then dropped.
+    virtual void decode(std::size_t index, Column& column) const = 0;
+};
+
+// The columns of a table. Built in memory they are all there from the start; read from a packet
+// each is decoded the first time anything reads it, once, also when threads read it at the same
+// time. A Column reference stays valid for as long as the list lives.
+class ColumnList {
+public:
+    ColumnList() = default;
+    explicit ColumnList(std::size_t count); // empty columns, decoded
+    ColumnList(std::size_t count, std::shared_ptr<const ColumnSource> source);
+    ColumnList(ColumnList&& other) noexcept { *this = std::move(other); }
+    ColumnList& operator=(ColumnList&& other) noexcept {
+        m_slots = std::move(other.m_slots);
+        m_count = std::exchange(other.m_count, 0);
+        m_source = std::move(other.m_source);
+        return *this;
+    }
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    // Decodes the column on first use; throws what decoding throws, and the next read tries again.
+    const Column& operator[](std::size_t index) const {
+        Slot& slot = m_slots[index];
+        if (!slot.decoded.load(std::memory_order_acquire))
+            decode(slot, index);
+        return slot.column;
+    }
+    Column& operator[](std::size_t index) { return const_cast<Column&>(std::as_const(*this)[index]); }
+    bool isDecoded(std::size_t index) const { return m_slots[index].decoded.load(std::memory_order_acquire); }
+
+private:
+    struct Slot {
+        std::atomic<bool> decoded{false};
+        std::mutex mutex;
+        Column column;
+    };
+    void decode(Slot& slot, std::size_t index) const;
+
+    std::unique_ptr<Slot[]> m_slots;
+    std::size_t m_count = 0;
+    std::shared_ptr<const ColumnSource> m_source;
+};
+
 struct TableData {
     std::vector<FieldInfo> fields;
-    std::vector<Column> columns; // one per field, same order
+    ColumnList columns; // one per field, same order
     std::uint32_t rowCount = 0;
 
     // Index of the field with that name in any letter case, or -1.

@@ -191,39 +191,14 @@ public:
         m_at += size;
         return result;
     }
-    // Reads count little-endian numbers of width sizeof(Stored) into values of type T.
-    template <typename Stored, typename Vector>
-    void array(Vector& values, std::size_t count, const char* what) {
-        using T = typename Vector::value_type;
-        if (count > (m_end - m_at) / sizeof(Stored))
-            need(count * sizeof(Stored), what); // fails, naming the shortfall
-        const std::byte* in = m_bytes.data() + m_at;
-        values.resize(count);
-        if constexpr (std::endian::native == std::endian::little && sizeof(Stored) == sizeof(T)) {
-            if (count != 0)
-                std::memcpy(values.data(), in, count * sizeof(T));
-        } else {
-            for (std::size_t k = 0; k < count; ++k) {
-                Stored s;
-                if constexpr (std::endian::native == std::endian::little) {
-                    std::memcpy(&s, in + k * sizeof(Stored), sizeof s);
-                } else {
-                    using U = std::make_unsigned_t<
-                        std::conditional_t<std::is_floating_point_v<Stored>, std::int64_t, Stored>>;
-                    U u = 0;
-                    for (std::size_t i = 0; i < sizeof(Stored); ++i)
-                        u = U(u | (U(std::to_integer<unsigned>(in[k * sizeof(Stored) + i])) << (8 * i)));
-                    if constexpr (std::is_floating_point_v<Stored>)
-                        s = std::bit_cast<Stored>(u);
-                    else
-                        s = Stored(u);
-                }
-                values[k] = T(s);
-            }
-        }
-        m_at += count * sizeof(Stored);
+    // The bytes of count numbers of that width.
+    std::span<const std::byte> takeArray(std::size_t count, std::size_t width, const char* what) {
+        if (count > (m_end - m_at) / width)
+            need(count * width, what); // fails, naming the shortfall
+        return take(count * width, what);
     }
     std::size_t at() const { return m_at; }
+    void seek(std::size_t at) { m_at = at; }
     void setEnd(std::size_t end) { m_end = end; }
     std::size_t end() const { return m_end; }
 
@@ -361,95 +336,6 @@ void writeColumn(Writer& w, const FieldInfo& field, const Column& c, std::uint32
     }
 }
 
-void readNulls(Reader& r, Column& c, std::uint32_t rows, const std::string& field) {
-    const auto flag = r.value<std::uint8_t>("null flag");
-    if (flag > 1)
-        r.fail("field '" + field + "': bad null flag " + std::to_string(flag));
-    if (flag == 0)
-        return;
-    const auto bitmap = r.take((std::size_t(rows) + 7) / 8, "null bitmap");
-    r.charge(std::uint64_t(rows) + 7, 1, field);
-    c.nulls.assign(std::size_t(rows) + 7, 0); // room for the last whole byte
-    bool any = false;
-    for (std::size_t i = 0; i < bitmap.size(); ++i) {
-        const unsigned bits = std::to_integer<unsigned>(bitmap[i]);
-        if (bits == 0)
-            continue;
-        any = true;
-        for (unsigned b = 0; b < 8; ++b)
-            c.nulls[i * 8 + b] = std::uint8_t((bits >> b) & 1u);
-    }
-    c.nulls.resize(rows);
-    any = any && std::find(c.nulls.begin(), c.nulls.end(), 1) != c.nulls.end();
-    if (!any)
-        c.nulls.clear();
-}
-
-void readTextColumn(Reader& r, Column& c, std::uint32_t rows, const std::string& field) {
-    const auto dictSize = r.value<std::uint32_t>("dictionary size");
-    const auto dictBytes = r.value<std::uint32_t>("dictionary length");
-    if (dictSize > r.end() - r.at())
-        r.fail("field '" + field + "': dictionary of " + std::to_string(dictSize) +
-               " texts exceeds the packet");
-    // Offsets, ranks and their sorting, texts and one index per row.
-    r.charge(std::uint64_t(dictSize) + 1, 4, field);
-    r.charge(dictSize, 8, field);
-    r.charge(dictBytes, 1, field);
-    r.charge(rows, sizeof(std::uint32_t), field);
-    r.array<std::uint32_t>(c.dictOffsets, std::size_t(dictSize) + 1, "dictionary offsets");
-    if (c.dictOffsets.front() != 0 || c.dictOffsets.back() != dictBytes)
-        r.fail("field '" + field + "': dictionary offsets do not span the dictionary");
-    for (std::uint32_t i = 0; i < dictSize; ++i) {
-        if (c.dictOffsets[i] > c.dictOffsets[i + 1])
-            r.fail("field '" + field + "': dictionary offsets out of order at text " + std::to_string(i));
-    }
-    const auto text = r.take(dictBytes, "dictionary texts");
-    c.dictBytes.assign(reinterpret_cast<const char*>(text.data()), text.size());
-    if (dictSize == 0)
-        c.dictOffsets.assign(1, 0);
-    switch (idWidth(dictSize)) {
-    case 1:
-        r.array<std::uint8_t>(c.ids, rows, "text indices");
-        break;
-    case 2:
-        r.array<std::uint16_t>(c.ids, rows, "text indices");
-        break;
-    default:
-        r.array<std::uint32_t>(c.ids, rows, "text indices");
-        break;
-    }
-    for (std::uint32_t row = 0; row < rows; ++row) {
-        if (c.isNull(row)) {
-            c.ids[row] = 0;
-        } else if (c.ids[row] >= dictSize) {
-            r.fail("field '" + field + "': row " + std::to_string(row + 1) + " refers to text " +
-                   std::to_string(c.ids[row]) + " of a dictionary of " + std::to_string(dictSize));
-        }
-    }
-    bool ordered = true;
-    for (std::uint32_t i = 0; i < dictSize; ++i) {
-        if (!isValidUtf8(c.dictEntry(i)))
-            r.fail("field '" + field + "': text " + std::to_string(i) + " is not valid UTF-8");
-        if (i > 0 && ordered && collate(c.dictEntry(i - 1), c.dictEntry(i)) >= 0)
-            ordered = false;
-    }
-    if (!ordered) {
-        // Another writer's order: rank the texts here; equal texts share a rank.
-        std::vector<std::uint32_t> byOrder(dictSize);
-        std::iota(byOrder.begin(), byOrder.end(), 0u);
-        std::stable_sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return collate(c.dictEntry(a), c.dictEntry(b)) < 0;
-        });
-        c.dictRank.assign(dictSize, 0);
-        std::uint32_t rank = 0;
-        for (std::uint32_t k = 0; k < dictSize; ++k) {
-            if (k > 0 && c.dictEntry(byOrder[k - 1]) != c.dictEntry(byOrder[k]))
-                rank = k;
-            c.dictRank[byOrder[k]] = rank;
-        }
-    }
-}
-
 template <typename U> U loadLittle(const std::byte* p) {
     U u;
     if constexpr (std::endian::native == std::endian::little) {
@@ -460,6 +346,186 @@ template <typename U> U loadLittle(const std::byte* p) {
             u = U(u | (U(std::to_integer<unsigned>(p[i])) << (8 * i)));
     }
     return u;
+}
+
+// A column is read in one of two ways, with the same checks in the same order: checked only,
+// keeping nothing (at load), or checked and decoded into a Column (on first use).
+
+// The blank marks of a column: its bitmap, empty when no row is blank.
+struct Blanks {
+    std::span<const std::byte> bitmap;
+
+    bool any() const { return !bitmap.empty(); }
+    bool at(std::uint32_t row) const {
+        return !bitmap.empty() && ((std::to_integer<unsigned>(bitmap[row / 8]) >> (row % 8)) & 1u) != 0;
+    }
+};
+
+Blanks readNulls(Reader& r, Column* c, std::uint32_t rows, const std::string& field) {
+    const auto flag = r.value<std::uint8_t>("null flag");
+    if (flag > 1)
+        r.fail("field '" + field + "': bad null flag " + std::to_string(flag));
+    if (flag == 0)
+        return {};
+    const auto bitmap = r.take((std::size_t(rows) + 7) / 8, "null bitmap");
+    r.charge(std::uint64_t(rows) + 7, 1, field);
+    // Bits past the last row do not count.
+    bool any = false;
+    for (std::size_t i = 0; i < bitmap.size() && !any; ++i) {
+        unsigned bits = std::to_integer<unsigned>(bitmap[i]);
+        if (i + 1 == bitmap.size() && rows % 8 != 0)
+            bits &= (1u << (rows % 8)) - 1;
+        any = bits != 0;
+    }
+    if (!any)
+        return {};
+    if (c) {
+        c->nulls.assign(std::size_t(rows) + 7, 0); // room for the last whole byte
+        for (std::size_t i = 0; i < bitmap.size(); ++i) {
+            const unsigned bits = std::to_integer<unsigned>(bitmap[i]);
+            if (bits == 0)
+                continue;
+            for (unsigned b = 0; b < 8; ++b)
+                c->nulls[i * 8 + b] = std::uint8_t((bits >> b) & 1u);
+        }
+        c->nulls.resize(rows);
+    }
+    return {bitmap};
+}
+
+// Copies count little-endian numbers of width sizeof(Stored) into values of type T.
+template <typename Stored, typename Vector> void decodeArray(std::span<const std::byte> in, Vector& values) {
+    using T = typename Vector::value_type;
+    const std::size_t count = in.size() / sizeof(Stored);
+    values.resize(count);
+    if constexpr (std::endian::native == std::endian::little && sizeof(Stored) == sizeof(T) &&
+                  std::is_floating_point_v<Stored> == std::is_floating_point_v<T>) {
+        if (count != 0)
+            std::memcpy(values.data(), in.data(), count * sizeof(T));
+    } else {
+        for (std::size_t k = 0; k < count; ++k) {
+            if constexpr (std::is_floating_point_v<Stored>)
+                values[k] =
+                    T(std::bit_cast<Stored>(loadLittle<std::uint64_t>(in.data() + k * sizeof(Stored))));
+            else
+                values[k] = T(loadLittle<Stored>(in.data() + k * sizeof(Stored)));
+        }
+    }
+}
+
+template <typename Stored> std::uint32_t storedAt(std::span<const std::byte> in, std::size_t index) {
+    return std::uint32_t(loadLittle<Stored>(in.data() + index * sizeof(Stored)));
+}
+
+// Whether no byte is above 0x7F: then every text cut from them is valid UTF-8.
+bool isAscii(std::string_view text) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word;
+    }
+    for (; i < text.size(); ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// The first non-blank row whose stored index is not below dictSize, or rows when there is none.
+template <typename Stored>
+std::uint32_t firstBadId(std::span<const std::byte> in, const Blanks& blanks, std::uint32_t rows,
+                         std::uint32_t dictSize) {
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        if (storedAt<Stored>(in, row) >= dictSize && !blanks.at(row))
+            return row;
+    }
+    return rows;
+}
+
+void readTextColumn(Reader& r, Column* c, const Blanks& blanks, std::uint32_t rows,
+                    const std::string& field) {
+    const auto dictSize = r.value<std::uint32_t>("dictionary size");
+    const auto dictBytes = r.value<std::uint32_t>("dictionary length");
+    if (dictSize > r.end() - r.at())
+        r.fail("field '" + field + "': dictionary of " + std::to_string(dictSize) +
+               " texts exceeds the packet");
+    // Offsets, ranks and their sorting, texts and one index per row.
+    r.charge(std::uint64_t(dictSize) + 1, 4, field);
+    r.charge(dictSize, 8, field);
+    r.charge(dictBytes, 1, field);
+    r.charge(rows, sizeof(std::uint32_t), field);
+    const auto offsets = r.takeArray(std::size_t(dictSize) + 1, 4, "dictionary offsets");
+    const auto offset = [&offsets](std::uint32_t i) { return storedAt<std::uint32_t>(offsets, i); };
+    if (offset(0) != 0 || offset(dictSize) != dictBytes)
+        r.fail("field '" + field + "': dictionary offsets do not span the dictionary");
+    for (std::uint32_t i = 0; i < dictSize; ++i) {
+        if (offset(i) > offset(i + 1))
+            r.fail("field '" + field + "': dictionary offsets out of order at text " + std::to_string(i));
+    }
+    const auto text = r.take(dictBytes, "dictionary texts");
+    const std::size_t width = idWidth(dictSize);
+    const auto ids = r.takeArray(rows, width, "text indices");
+    const std::uint32_t bad = width == 1   ? firstBadId<std::uint8_t>(ids, blanks, rows, dictSize)
+                              : width == 2 ? firstBadId<std::uint16_t>(ids, blanks, rows, dictSize)
+                                           : firstBadId<std::uint32_t>(ids, blanks, rows, dictSize);
+    if (bad < rows)
+        r.fail("field '" + field + "': row " + std::to_string(bad + 1) + " refers to text " +
+               std::to_string(width == 1   ? storedAt<std::uint8_t>(ids, bad)
+                              : width == 2 ? storedAt<std::uint16_t>(ids, bad)
+                                           : storedAt<std::uint32_t>(ids, bad)) +
+               " of a dictionary of " + std::to_string(dictSize));
+    const std::string_view texts(reinterpret_cast<const char*>(text.data()), text.size());
+    const auto entry = [&](std::uint32_t i) { return texts.substr(offset(i), offset(i + 1) - offset(i)); };
+    // Checked only: the collation order is no error, it is looked at when the column is decoded.
+    const bool ascii = isAscii(texts);
+    if (!c) {
+        for (std::uint32_t i = 0; i < dictSize && !ascii; ++i) {
+            if (!isValidUtf8(entry(i)))
+                r.fail("field '" + field + "': text " + std::to_string(i) + " is not valid UTF-8");
+        }
+        return;
+    }
+    decodeArray<std::uint32_t>(offsets, c->dictOffsets);
+    c->dictBytes.assign(texts);
+    switch (width) {
+    case 1:
+        decodeArray<std::uint8_t>(ids, c->ids);
+        break;
+    case 2:
+        decodeArray<std::uint16_t>(ids, c->ids);
+        break;
+    default:
+        decodeArray<std::uint32_t>(ids, c->ids);
+        break;
+    }
+    if (blanks.any()) {
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            if (c->isNull(row))
+                c->ids[row] = 0;
+        }
+    }
+    bool ordered = true;
+    for (std::uint32_t i = 0; i < dictSize; ++i) {
+        if (!ascii && !isValidUtf8(c->dictEntry(i)))
+            r.fail("field '" + field + "': text " + std::to_string(i) + " is not valid UTF-8");
+        if (i > 0 && ordered && collate(c->dictEntry(i - 1), c->dictEntry(i)) >= 0)
+            ordered = false;
+    }
+    if (!ordered) {
+        // Another writer's order: rank the texts here; equal texts share a rank.
+        std::vector<std::uint32_t> byOrder(dictSize);
+        std::iota(byOrder.begin(), byOrder.end(), 0u);
+        std::stable_sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return collate(c->dictEntry(a), c->dictEntry(b)) < 0;
+        });
+        c->dictRank.assign(dictSize, 0);
+        std::uint32_t rank = 0;
+        for (std::uint32_t k = 0; k < dictSize; ++k) {
+            if (k > 0 && c->dictEntry(byOrder[k - 1]) != c->dictEntry(byOrder[k]))
+                rank = k;
+            c->dictRank[byOrder[k]] = rank;
+        }
+    }
 }
 
 template <typename Stored, typename T>
@@ -475,9 +541,18 @@ std::uint64_t decodeOffsets(std::span<const std::byte> in, std::int64_t base, T&
     return largest;
 }
 
-// Reads integers stored as base and offset into values; each must lie in [low, high].
+template <typename Stored> std::uint64_t largestOffset(std::span<const std::byte> in) {
+    Stored largest = 0;
+    const std::byte* p = in.data();
+    const std::size_t count = in.size() / sizeof(Stored);
+    for (std::size_t i = 0; i < count; ++i)
+        largest = std::max(largest, loadLittle<Stored>(p + i * sizeof(Stored)));
+    return largest;
+}
+
+// Reads integers stored as base and offset, into values when given; each must lie in [low, high].
 template <typename T>
-void readIntegers(Reader& r, T& values, std::uint32_t rows, std::int64_t low, std::int64_t high,
+void readIntegers(Reader& r, T* values, std::uint32_t rows, std::int64_t low, std::int64_t high,
                   const std::string& field) {
     const auto width = r.value<std::uint8_t>("integer width");
     const auto base = r.value<std::int64_t>("integer base");
@@ -487,83 +562,154 @@ void readIntegers(Reader& r, T& values, std::uint32_t rows, std::int64_t low, st
         r.need(std::size_t(rows) * width, "integer values"); // fails, naming the shortfall
     const auto in = r.take(std::size_t(rows) * width, "integer values");
     r.charge(rows, sizeof(typename T::value_type), field);
-    values.resize(rows);
     std::uint64_t largest = 0;
-    switch (width) {
-    case 0:
-        std::fill(values.begin(), values.end(), typename T::value_type(base));
-        break;
-    case 1:
-        largest = decodeOffsets<std::uint8_t>(in, base, values);
-        break;
-    case 2:
-        largest = decodeOffsets<std::uint16_t>(in, base, values);
-        break;
-    case 4:
-        largest = decodeOffsets<std::uint32_t>(in, base, values);
-        break;
-    default:
-        largest = decodeOffsets<std::uint64_t>(in, base, values);
-        break;
+    if (values) {
+        values->resize(rows);
+        switch (width) {
+        case 0:
+            std::fill(values->begin(), values->end(), typename T::value_type(base));
+            break;
+        case 1:
+            largest = decodeOffsets<std::uint8_t>(in, base, *values);
+            break;
+        case 2:
+            largest = decodeOffsets<std::uint16_t>(in, base, *values);
+            break;
+        case 4:
+            largest = decodeOffsets<std::uint32_t>(in, base, *values);
+            break;
+        default:
+            largest = decodeOffsets<std::uint64_t>(in, base, *values);
+            break;
+        }
+    } else {
+        switch (width) {
+        case 0:
+            break;
+        case 1:
+            largest = largestOffset<std::uint8_t>(in);
+            break;
+        case 2:
+            largest = largestOffset<std::uint16_t>(in);
+            break;
+        case 4:
+            largest = largestOffset<std::uint32_t>(in);
+            break;
+        default:
+            largest = largestOffset<std::uint64_t>(in);
+            break;
+        }
     }
     if (base < low || base > high || largest > std::uint64_t(high) - std::uint64_t(base))
         r.fail("field '" + field + "': values outside the range of the field");
 }
 
-void readColumn(Reader& r, const FieldInfo& field, Column& c, std::uint32_t rows) {
-    readNulls(r, c, rows, field.name);
+// Reads one column, checking every value; decodes it into c when given, else keeps nothing.
+void readColumn(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows) {
+    const Blanks blanks = readNulls(r, c, rows, field.name);
     switch (field.type) {
     case FieldType::Int16:
-        readIntegers(r, c.ints, rows, std::numeric_limits<std::int16_t>::min(),
+        readIntegers(r, c ? &c->ints : nullptr, rows, std::numeric_limits<std::int16_t>::min(),
                      std::numeric_limits<std::int16_t>::max(), field.name);
         break;
     case FieldType::Int32:
-        readIntegers(r, c.ints, rows, std::numeric_limits<std::int32_t>::min(),
+        readIntegers(r, c ? &c->ints : nullptr, rows, std::numeric_limits<std::int32_t>::min(),
                      std::numeric_limits<std::int32_t>::max(), field.name);
         break;
     case FieldType::Bool:
-        readIntegers(r, c.ints, rows, 0, 1, field.name);
+        readIntegers(r, c ? &c->ints : nullptr, rows, 0, 1, field.name);
         break;
     case FieldType::Float: {
         const auto encoding = r.value<std::uint8_t>("float encoding");
         if (encoding == 0) {
             r.charge(rows, sizeof(double), field.name);
-            r.array<double>(c.floats, rows, "float values");
+            const auto in = r.takeArray(rows, sizeof(double), "float values");
             for (std::uint32_t row = 0; row < rows; ++row) {
-                if (!std::isfinite(c.floats[row]))
+                if (!std::isfinite(std::bit_cast<double>(loadLittle<std::uint64_t>(in.data() + row * 8))))
                     r.fail("field '" + field.name + "': row " + std::to_string(row + 1) +
                            " holds a float that is not finite");
             }
+            if (c)
+                decodeArray<double>(in, c->floats);
         } else if (encoding == 1) {
             const auto digits = r.value<std::uint8_t>("decimal digits");
             if (digits > kMaxDecimalDigits)
                 r.fail("field '" + field.name + "': bad count of decimals " + std::to_string(digits));
             // The integers land in the float column (exact up to 2^53), then take their decimals.
-            readIntegers(r, c.floats, rows, -std::int64_t(kMaxExactInteger), std::int64_t(kMaxExactInteger),
-                         field.name);
-            if (digits > 0) {
+            readIntegers(r, c ? &c->floats : nullptr, rows, -std::int64_t(kMaxExactInteger),
+                         std::int64_t(kMaxExactInteger), field.name);
+            if (c && digits > 0) {
                 const double scale = powerOfTen(digits);
-                for (double& v : c.floats)
+                for (double& v : c->floats)
                     v /= scale;
             }
         } else {
             r.fail("field '" + field.name + "': unknown float encoding " + std::to_string(encoding));
         }
-        for (double& v : c.floats)
-            v = v == 0 ? 0.0 : v; // no negative zero
+        if (c) {
+            for (double& v : c->floats)
+                v = v == 0 ? 0.0 : v; // no negative zero
+        }
         break;
     }
     case FieldType::DateTime:
-        readIntegers(r, c.times, rows, kMinEpochSeconds, kMaxEpochSeconds, field.name);
+        readIntegers(r, c ? &c->times : nullptr, rows, kMinEpochSeconds, kMaxEpochSeconds, field.name);
         break;
     case FieldType::Text:
     case FieldType::Memo:
-        readTextColumn(r, c, rows, field.name);
+        readTextColumn(r, c, blanks, rows, field.name);
         break;
     }
-    if (field.required && !c.nulls.empty())
+    if (field.required && blanks.any())
         r.fail("field '" + field.name + "' is required but has blank rows");
 }
+
+// Reads the column that ends at `end` (its length read before it).
+void readColumnTo(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows, std::size_t end) {
+    const std::size_t packetEnd = r.end();
+    r.setEnd(end);
+    readColumn(r, field, c, rows);
+    if (r.at() != end)
+        r.fail("field '" + field.name + "': column data has " + std::to_string(end - r.at()) +
+               " bytes more than its values");
+    r.setEnd(packetEnd);
+}
+
+// The columns of a packet that passed every check, decoded from its bytes on first use.
+class PacketColumns final : public ColumnSource {
+public:
+    struct Place {
+        std::size_t at;  // the first byte after the column's length
+        std::size_t end; // one past its last byte
+    };
+
+    PacketColumns(std::shared_ptr<const PacketBytes> bytes, std::string source, std::vector<FieldInfo> fields,
+                  std::uint32_t rows, std::vector<Place> places)
+        : m_bytes(std::move(bytes))
+        , m_source(std::move(source))
+        , m_fields(std::move(fields))
+        , m_rows(rows)
+        , m_places(std::move(places)) {}
+
+    void decode(std::size_t index, Column& column) const override {
+        const std::span<const std::byte> packet = m_bytes->packet();
+        const Place& place = m_places[index];
+        // The same reading as at load, checks included: should the bytes have changed since, the
+        // column fails with the reason instead of holding what they now say.
+        Reader r(packet, m_source);
+        r.setEnd(packet.size() - kCrcSize);
+        r.seek(place.at);
+        readColumnTo(r, m_fields[index], &column, m_rows, place.end);
+        m_bytes->release(packet.subspan(place.at, place.end - place.at));
+    }
+
+private:
+    std::shared_ptr<const PacketBytes> m_bytes;
+    std::string m_source;
+    std::vector<FieldInfo> m_fields;
+    std::uint32_t m_rows;
+    std::vector<Place> m_places;
+};
 
 } // namespace
 
@@ -657,7 +803,31 @@ std::vector<std::byte> writeTablePacket(const TableData& data) {
     return out;
 }
 
+void PacketBytes::release(std::span<const std::byte>) const noexcept {}
+
+namespace {
+
+class HeapPacket final : public PacketBytes {
+public:
+    explicit HeapPacket(std::span<const std::byte> packet) : m_bytes(packet.begin(), packet.end()) {}
+    std::span<const std::byte> packet() const override { return m_bytes; }
+
+private:
+    std::vector<std::byte> m_bytes;
+};
+
+} // namespace
+
+std::shared_ptr<const PacketBytes> copyPacket(std::span<const std::byte> packet) {
+    return std::make_shared<const HeapPacket>(packet);
+}
+
 TableData readTablePacket(std::span<const std::byte> packet, const std::string& source) {
+    return readTablePacket(copyPacket(packet), source);
+}
+
+TableData readTablePacket(std::shared_ptr<const PacketBytes> bytes, const std::string& source) {
+    const std::span<const std::byte> packet = bytes->packet();
     Reader r(packet, source);
     if (packet.size() < sizeof kMagic)
         r.fail("not a table file (too short)");
@@ -715,21 +885,20 @@ TableData readTablePacket(std::span<const std::byte> packet, const std::string& 
                 r.fail("field name '" + f.name + "' appears twice");
         }
     }
-    data.columns.resize(fieldCount);
+    // Every column is checked now, but decoded only when something first reads it.
+    std::vector<PacketColumns::Place> places(fieldCount);
     const std::size_t packetEnd = r.end();
     for (std::uint32_t i = 0; i < fieldCount; ++i) {
         const auto length = r.value<std::uint32_t>("column length");
         r.need(length, "column data");
-        const std::size_t columnEnd = r.at() + length;
-        r.setEnd(columnEnd);
-        readColumn(r, data.fields[i], data.columns[i], rowCount);
-        if (r.at() != columnEnd)
-            r.fail("field '" + data.fields[i].name + "': column data has " +
-                   std::to_string(columnEnd - r.at()) + " bytes more than its values");
-        r.setEnd(packetEnd);
+        places[i] = {r.at(), r.at() + length};
+        readColumnTo(r, data.fields[i], nullptr, rowCount, places[i].end);
     }
     if (r.at() != packetEnd)
         r.fail(std::to_string(packetEnd - r.at()) + " unexpected bytes after the last column");
+    data.columns =
+        ColumnList(fieldCount, std::make_shared<const PacketColumns>(std::move(bytes), source, data.fields,
+                                                                     rowCount, std::move(places)));
     return data;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,8 +20,25 @@ inline constexpr std::uint16_t kTablePacketVersion = 1;
 // little-endian). Derived at run time; the same in every build.
 std::uint32_t dataTag();
 
-// Reads a data packet (no tag). Validates every length, offset, index and the checksum; throws
-// TableFileError naming source and reason. Never reads outside the bytes.
+// Bytes that hold a data packet for as long as rows read from it live: each column is decoded from
+// them the first time it is read, so they must not change meanwhile.
+class PacketBytes {
+public:
+    virtual ~PacketBytes() = default;
+    virtual std::span<const std::byte> packet() const = 0;
+    // The part is not needed for now: a file mapping lets the system take its pages back, which
+    // come back from the file when they are read again.
+    virtual void release(std::span<const std::byte> part) const noexcept;
+};
+
+// A private copy of the packet.
+std::shared_ptr<const PacketBytes> copyPacket(std::span<const std::byte> packet);
+
+// Reads a data packet (no tag). Checks the checksum and every length, offset, index and value, and
+// throws TableFileError naming source and reason; never reads outside the bytes. The columns are
+// not decoded yet: the rows keep `bytes` and decode each column on first use.
+TableData readTablePacket(std::shared_ptr<const PacketBytes> bytes, const std::string& source);
+// The same on a copy of the packet, which the caller may then drop.
 TableData readTablePacket(std::span<const std::byte> packet, const std::string& source);
 
 // Writes a data packet (no tag).

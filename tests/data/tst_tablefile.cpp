@@ -6,10 +6,12 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <thread>
 #include <zlib.h>
 
 #ifndef Q_OS_WIN
@@ -434,6 +436,94 @@ private slots:
         QTest::newRow("field name of a word of the filters")
             << Packet().header(1, 0).field(Int32, "null").withChecksum()
             << QStringLiteral("not a valid field name");
+        QTest::newRow("null bitmap beyond the column")
+            << Packet().header(1, 16).field(Int32, "A").column(Packet().u8(1).u8(0)).withChecksum()
+            << QStringLiteral("truncated: null bitmap needs 2 bytes at offset 28, 1 remain");
+        QTest::newRow("integer base beyond the column")
+            << Packet().header(1, 1).field(Int32, "A").column(Packet().u8(0).u8(1).u32(0)).withChecksum()
+            << QStringLiteral("truncated: integer base needs 8 bytes at offset 29, 4 remain");
+        QTest::newRow("float values beyond the column")
+            << Packet().header(1, 2).field(Float, "F").column(Packet().u8(0).u8(0).f64(1)).withChecksum()
+            << QStringLiteral("truncated: float values needs 16 bytes at offset 29, 8 remain");
+        QTest::newRow("float not finite in a later row")
+            << Packet()
+                   .header(1, 3)
+                   .field(Float, "F")
+                   .column(Packet().u8(0).u8(0).f64(1).f64(-0.0).f64(-HUGE_VAL))
+                   .withChecksum()
+            << QStringLiteral("field 'F': row 3 holds a float that is not finite");
+        // Blank rows hold placeholders, which are checked like any value, and before the blanks.
+        QTest::newRow("blank over a bad value in a required field")
+            << Packet()
+                   .header(1, 2)
+                   .field(Bool, "B", 0, true)
+                   .column(Packet().u8(1).u8(1).ints(1, 0, {0, 2}))
+                   .withChecksum()
+            << QStringLiteral("field 'B': values outside the range of the field");
+        QTest::newRow("dictionary offsets beyond the column")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(2).u32(2).u32(0).u32(1))
+                   .withChecksum()
+            << QStringLiteral("truncated: dictionary offsets needs 12 bytes at offset 36, 8 remain");
+        QTest::newRow("text indices beyond the column")
+            << Packet()
+                   .header(1, 3)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(1).u32(1).u32(0).u32(1).bytes("a").u8(0))
+                   .withChecksum()
+            << QStringLiteral("truncated: text indices needs 3 bytes at offset 45, 1 remain");
+        QTest::newRow("text dictionary beyond the memory of the packet")
+            << Packet()
+                   .header(1, 1)
+                   .field(Memo, "M")
+                   .column(Packet().u8(0).u32(0).u32(0xFFFFFFFF).u32(0).u8(0))
+                   .withChecksum()
+            << QStringLiteral("field 'M': the values ask for more memory than a packet of 45 bytes may");
+        // A bad index is found before a bad text.
+        QTest::newRow("text index beyond a dictionary not UTF-8")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(1).u32(1).u32(0).u32(1).bytes("\xff").u8(1))
+                   .withChecksum()
+            << QStringLiteral("field 'T': row 1 refers to text 1 of a dictionary of 1");
+        // Each text on its own: two halves of one character are two bad texts.
+        QTest::newRow("character split between texts")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(2).u32(2).u32(0).u32(1).u32(2).bytes("\xc3\xa9").u8(0))
+                   .withChecksum()
+            << QStringLiteral("field 'T': text 0 is not valid UTF-8");
+        QTest::newRow("second text not UTF-8")
+            << Packet()
+                   .header(1, 1)
+                   .field(Text, "T", 50)
+                   .column(Packet().u8(0).u32(2).u32(2).u32(0).u32(1).u32(2).bytes("a\xc3").u8(0))
+                   .withChecksum()
+            << QStringLiteral("field 'T': text 1 is not valid UTF-8");
+        {
+            // Wider indices: a dictionary of 257 texts takes 2 bytes per row, of 65537 texts 4.
+            for (const std::uint32_t size : {257u, 65537u}) {
+                Packet text;
+                text.u8(0).u32(size).u32(size).u32(0);
+                for (std::uint32_t i = 1; i <= size; ++i)
+                    text.u32(i);
+                text.bytes(QByteArray(qsizetype(size), 'a'));
+                const std::uint32_t bad = size + 43;
+                if (size == 257)
+                    text.u16(5).u16(bad);
+                else
+                    text.u32(5).u32(bad);
+                QTest::newRow(qPrintable(QStringLiteral("index beyond a dictionary of %1").arg(size)))
+                    << Packet().header(1, 2).field(Memo, "M").column(text).withChecksum()
+                    << QStringLiteral("field 'M': row 2 refers to text %1 of a dictionary of %2")
+                           .arg(bad)
+                           .arg(size);
+            }
+        }
         // Constant columns take no bytes per row; 4000 date columns of 400 rows would ask for
         // 12.8 MB out of a packet of 100 KB.
         Packet dates;
@@ -508,6 +598,162 @@ private slots:
         const TableData data = readTablePacket(asBytes(oneInt32().withChecksum()), "hand");
         QCOMPARE(data.rowCount, 1u);
         QCOMPARE(data.columns[0].ints[0], 7);
+    }
+
+    // Packets that look odd but hold nothing wrong.
+    void oddPacketsLoad_data() {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<QString>("csv");
+        // A blank row's index is a placeholder: it is not looked up.
+        QTest::newRow("blank row with an index beyond the dictionary")
+            << Packet()
+                   .header(1, 2)
+                   .field(Text, "T", 5)
+                   .column(Packet().u8(1).u8(1).u32(1).u32(1).u32(0).u32(1).bytes("a").u8(200).u8(0))
+                   .withChecksum()
+            << QStringLiteral("T:text(5)\n\na\n");
+        QTest::newRow("blank marks past the last row of a required field")
+            << Packet()
+                   .header(1, 1)
+                   .field(Int32, "A", 0, true)
+                   .column(Packet().u8(1).u8(0xFE).ints(0, 7))
+                   .withChecksum()
+            << QStringLiteral("A:int32!\n7\n");
+    }
+
+    void oddPacketsLoad() {
+        QFETCH(QByteArray, packet);
+        QFETCH(QString, csv);
+        const TableData data = readTablePacket(asBytes(packet), "odd");
+        QCOMPARE(q(writeCsvTable(data)), csv);
+    }
+
+    // Loading checks every column but decodes none; each is decoded when first read, alone.
+    void columnsDecodeOnFirstRead() {
+        const auto table = fixtures::tableFromCsv(kAllTypes);
+        for (std::size_t i = 0; i < table->columns.size(); ++i)
+            QVERIFY(!table->columns.isDecoded(i));
+        QCOMPARE(table->columns[1].ints[1], 2147483647);
+        QVERIFY(table->columns.isDecoded(1));
+        QVERIFY(!table->columns.isDecoded(0));
+        QVERIFY(!table->columns.isDecoded(3));
+        QCOMPARE(table->columns[3].text(4), std::string_view("a,b"));
+        QVERIFY(table->columns.isDecoded(3));
+        // Built in memory, every column is there at once.
+        const TableData built = readCsvTable(kAllTypes, "built");
+        for (std::size_t i = 0; i < built.columns.size(); ++i)
+            QVERIFY(built.columns.isDecoded(i));
+    }
+
+    // A table takes its rows without decoding them, also with a sort order and a filter set:
+    // only what the view needs is decoded when the view is first used.
+    void tableDecodesWhatTheViewNeeds() {
+        const auto data = fixtures::tableFromCsv("A:int32,B:text(5),C:int32\n3,c,1\n1,a,2\n2,b,3\n");
+        Table table;
+        table.setSortFields("B");
+        table.setFilter("A >= 2");
+        table.setFiltered(true);
+        table.loadFromData(data);
+        for (std::size_t i = 0; i < 3; ++i)
+            QVERIFY(!data->columns.isDecoded(i));
+        QCOMPARE(table.count(), 2);
+        QVERIFY(data->columns.isDecoded(0));
+        QVERIFY(data->columns.isDecoded(1));
+        QVERIFY(!data->columns.isDecoded(2));
+        QCOMPARE(fixtures::column(table, "C"), QStringList({QStringLiteral("3"), QStringLiteral("1")}));
+    }
+
+    // The rows keep their own bytes: what the caller passed may go, and a table file may be
+    // replaced by a rename or removed, while the rows still decode what was loaded.
+    void rowsOutliveTheirBytes() {
+        const QByteArray csvA("N:int32,T:text(9)\n1,old\n2,older\n");
+        const QByteArray csvB("N:int32,T:text(9)\n7,new\n");
+        std::vector<std::byte> packet = writeTablePacket(*fixtures::tableFromCsv(csvA.toStdString()));
+        const TableData copied = readTablePacket(packet, "copied");
+        std::fill(packet.begin(), packet.end(), std::byte(0xAA));
+        QCOMPARE(q(writeCsvTable(copied)), QString::fromUtf8(csvA));
+
+        const std::filesystem::path file = path(QStringLiteral("replaced")).toStdString();
+        const std::filesystem::path next = path(QStringLiteral("replaced.new")).toStdString();
+        writeTableFile(file, *fixtures::tableFromCsv(csvA.toStdString()));
+        const auto first = readTableFile(file);
+        const auto second = readTableFile(file);
+        writeTableFile(next, *fixtures::tableFromCsv(csvB.toStdString()));
+        std::filesystem::rename(next, file);
+        QCOMPARE(q(writeCsvTable(*first)), QString::fromUtf8(csvA));
+        QCOMPARE(q(writeCsvTable(*readTableFile(file))), QString::fromUtf8(csvB));
+        std::filesystem::remove(file);
+        QCOMPARE(q(writeCsvTable(*second)), QString::fromUtf8(csvA));
+    }
+
+    // Threads that read a column for the first time at once share one decoding.
+    void concurrentFirstReads() {
+        QByteArray csv("N:int32,T:text(12)\n");
+        for (int i = 0; i < 20000; ++i)
+            csv += QByteArray::number(i * 7) + ",t" + QByteArray::number(i % 977) + "\n";
+        for (int round = 0; round < 20; ++round) {
+            const auto data = fixtures::tableFromCsv(csv.toStdString());
+            constexpr int kThreads = 6;
+            std::vector<const Column*> seen(kThreads * 2, nullptr);
+            std::vector<std::int64_t> sums(kThreads, 0);
+            std::atomic<int> ready{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t) {
+                threads.emplace_back([&, t] {
+                    ready.fetch_add(1);
+                    while (ready.load() < kThreads) {
+                    }
+                    const Column& n = data->columns[0];
+                    const Column& text = data->columns[1];
+                    seen[std::size_t(t) * 2] = &n;
+                    seen[std::size_t(t) * 2 + 1] = &text;
+                    for (std::uint32_t r = 0; r < data->rowCount; ++r)
+                        sums[std::size_t(t)] += n.ints[r] + std::int64_t(text.text(r).size());
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+            std::int64_t expected = 0;
+            for (int i = 0; i < 20000; ++i)
+                expected += i * 7 + QByteArray::number(i % 977).size() + 1;
+            for (int t = 0; t < kThreads; ++t) {
+                QCOMPARE(seen[std::size_t(t) * 2], seen[0]);
+                QCOMPARE(seen[std::size_t(t) * 2 + 1], seen[1]);
+                QCOMPARE(sums[std::size_t(t)], expected);
+            }
+        }
+    }
+
+    // Should the kept bytes change after the load, decoding finds it and fails, every time it is
+    // tried, instead of handing out what the bytes now say.
+    void changedBytesFailWhenDecoded() {
+        struct Changeable : PacketBytes {
+            QByteArray bytes;
+            std::span<const std::byte> packet() const override { return asBytes(bytes); }
+        };
+        auto changeable = std::make_shared<Changeable>();
+        changeable->bytes = Packet()
+                                .header(2, 2)
+                                .field(Int32, "A")
+                                .field(Bool, "B")
+                                .column(Packet().u8(0).ints(1, 10, {0, 5}))
+                                .column(Packet().u8(0).ints(1, 0, {0, 1}))
+                                .withChecksum();
+        const TableData data = readTablePacket(changeable, "changed");
+        QCOMPARE(data.columns[0].ints[1], 15);
+        // The last offset of the bool column becomes 2.
+        changeable->bytes[changeable->bytes.size() - 5] = 2;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                (void)data.columns[1];
+                QFAIL("the changed column decoded");
+            } catch (const TableFileError& e) {
+                QCOMPARE(q(e.what()),
+                         QStringLiteral("changed: field 'B': values outside the range of the field"));
+            }
+            QVERIFY(!data.columns.isDecoded(1));
+        }
+        QCOMPARE(data.columns[0].ints[0], 10);
     }
 
     // A failed load leaves an open table with its rows, filter and order; a good one replaces them.

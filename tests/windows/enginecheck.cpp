@@ -120,6 +120,19 @@ void checkNames(const fs::path& folder) {
     if (tables.cdsStringGrid.count() == 0)
         fault("the applications table loaded no rows from " + data::pathText(folder));
 
+    // The updater renames new files over the tables while the catalogue runs: the loaded rows hold
+    // no file open, and decode their columns after the file is replaced.
+    const fs::path applications = folder / data::pathFromText(data::tables::applications.fileName);
+    const fs::path replacement = folder / data::pathFromText("replacement.tmp");
+    const std::string rows = data::writeCsvTable(*data::readTableFile(applications));
+    fs::copy_file(applications, replacement);
+    std::error_code renamed;
+    fs::rename(replacement, applications, renamed);
+    if (renamed)
+        fault("a file cannot be renamed over the loaded applications table: " + renamed.message());
+    if (data::writeCsvTable(*tables.cdsStringGrid.data()) != rows)
+        fault("the loaded applications rows read otherwise after their file was replaced");
+
     const fs::path missing = folder / data::pathFromText("missing");
     try {
         data::Table table;
