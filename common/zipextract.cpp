@@ -2,6 +2,7 @@
 
 #include "filepath.h"
 #include "platform.h"
+#include "zipapi.h"
 #include "zipopen.h"
 
 #include <QDir>
@@ -16,11 +17,12 @@ namespace kavrin {
 
 namespace {
 
+// Only used once zipApi() has loaded.
 struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { zipApi()->zip_discard(archive); }
 };
 struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { zipApi()->zip_fclose(file); }
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 using ZipFileHandle = std::unique_ptr<zip_file_t, ZipFileCloser>;
@@ -29,10 +31,10 @@ constexpr quint8 kUnixHost = 3;
 constexpr quint32 kFileTypeMask = 0170000;
 constexpr quint32 kSymbolicLink = 0120000;
 
-bool isSymbolicLink(zip_t* archive, zip_uint64_t index) {
+bool isSymbolicLink(const ZipApi& zip, zip_t* archive, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+    if (zip.zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return false;
     return system == kUnixHost && ((attributes >> 16) & kFileTypeMask) == kSymbolicLink;
 }
@@ -74,17 +76,21 @@ ZipResult extractZip(const QString& archivePath, const QString& folder, const Zi
         return result;
     };
 
+    QString loadError;
+    const ZipApi* zip = zipApi(&loadError);
+    if (!zip)
+        return fail(loadError);
     int errorCode = 0;
     ZipHandle archive(openZipArchive(toFilesystemPath(archivePath), ZIP_RDONLY, &errorCode));
     if (!archive) {
         zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
-        const QString reason = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        zip->zip_error_init_with_code(&error, errorCode);
+        const QString reason = QString::fromUtf8(zip->zip_error_strerror(&error));
+        zip->zip_error_fini(&error);
         return fail(QStringLiteral("not a readable ZIP archive (%1)").arg(reason));
     }
 
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = zip->zip_get_num_entries(archive.get(), 0);
     if (count < 0 || count > limits.maxEntries)
         return fail(QStringLiteral("%1 entries, more than the %2 allowed").arg(count).arg(limits.maxEntries));
 
@@ -93,14 +99,15 @@ ZipResult extractZip(const QString& archivePath, const QString& folder, const Zi
     qint64 declaredTotal = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+        zip->zip_stat_init(&stat);
+        if (zip->zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_NAME))
             return fail(QStringLiteral("entry %1 cannot be read").arg(i));
         const QString name = QString::fromUtf8(stat.name);
         if (!isSafeEntryName(name))
             return fail(QStringLiteral("entry \"%1\" would land outside the folder; the archive is refused")
                             .arg(name));
-        if (isSymbolicLink(archive.get(), zip_uint64_t(i)))
+        if (isSymbolicLink(*zip, archive.get(), zip_uint64_t(i)))
             return fail(QStringLiteral("entry \"%1\" is a symbolic link; the archive is refused").arg(name));
         const bool isFolder = name.endsWith(QLatin1Char('/'));
         if (!isFolder && (stat.valid & ZIP_STAT_SIZE)) {
@@ -127,10 +134,10 @@ ZipResult extractZip(const QString& archivePath, const QString& folder, const Zi
         if (!QDir().mkpath(parent))
             return fail(QStringLiteral("cannot create folder \"%1\"").arg(parent));
 
-        ZipFileHandle source(zip_fopen_index(archive.get(), entry.index, 0));
+        ZipFileHandle source(zip->zip_fopen_index(archive.get(), entry.index, 0));
         if (!source)
             return fail(QStringLiteral("entry \"%1\": %2")
-                            .arg(entry.name, QString::fromUtf8(zip_strerror(archive.get()))));
+                            .arg(entry.name, QString::fromUtf8(zip->zip_strerror(archive.get()))));
         if (QFileInfo::exists(path) && platform::isReadOnly(path))
             platform::clearReadOnly(path);
         // A new file of its own beside the entry's place, renamed over it once complete: a link
@@ -140,10 +147,10 @@ ZipResult extractZip(const QString& archivePath, const QString& folder, const Zi
             return fail(QStringLiteral("cannot write \"%1\": %2").arg(entry.name, file.errorString()));
         qint64 entrySize = 0;
         while (true) {
-            const zip_int64_t read = zip_fread(source.get(), buffer.data(), buffer.size());
+            const zip_int64_t read = zip->zip_fread(source.get(), buffer.data(), buffer.size());
             if (read < 0)
                 return fail(QStringLiteral("entry \"%1\" is damaged: %2")
-                                .arg(entry.name, QString::fromUtf8(zip_file_strerror(source.get()))));
+                                .arg(entry.name, QString::fromUtf8(zip->zip_file_strerror(source.get()))));
             if (read == 0)
                 break;
             // The sizes in the archive's directory may lie: the bytes themselves are counted.

@@ -4,15 +4,14 @@
 
 #include <QObject>
 #include <QString>
-
-class QLocalServer;
-class QTimer;
+#include <memory>
 
 namespace kavrin {
 
 // The reload request other programs send to a running catalogue: window message 45156 on
 // Windows; elsewhere a local socket named after the catalogue folder in the user's private
-// runtime folder, on which the request is the message number on one line.
+// runtime folder, on which the request is the message number on one line. The socket is a plain
+// one on QtCore's event loop: the catalogue's start is spared QtNetwork and what it loads.
 class ReloadChannel : public QObject {
     Q_OBJECT
 public:
@@ -37,13 +36,10 @@ signals:
     void reloadRequested();
 
 private:
-    bool tryListen();
-    void keepListening();
-    void acceptConnection();
+    struct Listener; // one of each platform's own
 
     QString m_name;
-    QLocalServer* m_server;
-    QTimer* m_watch;
+    std::unique_ptr<Listener> m_listener;
 };
 
 } // namespace kavrin

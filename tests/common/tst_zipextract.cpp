@@ -1,4 +1,5 @@
 #include "common/platform.h"
+#include "common/zipapi.h"
 #include "common/zipextract.h"
 #include "tests/support/testfiles.h"
 
@@ -7,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <zip.h>
+
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#endif
 
 using namespace kavrin::testsupport;
 
@@ -186,6 +191,38 @@ private slots:
         QVERIFY(!kavrin::extractZip(path, out).ok);
         QVERIFY(filesBelow(out).isEmpty()); // the half-written file is not left behind
     }
+
+#ifdef Q_OS_LINUX
+    // Extraction loads libzip on first use, not at the program's start.
+    void zipLibraryIsLoadedOnFirstUse() {
+        QString error;
+        const kavrin::ZipApi* api = kavrin::zipApi(&error);
+        QVERIFY2(api, qPrintable(error));
+        Dl_info info{};
+        QVERIFY(::dladdr(reinterpret_cast<void*>(api->zip_fread), &info) != 0);
+        QVERIFY2(QByteArray(info.dli_fname).contains("libzip.so"), info.dli_fname);
+    }
+
+    // A library that cannot be loaded is reported by name and reason, as extraction errors are.
+    void zipLibraryThatCannotBeLoadedIsReported_data() {
+        QTest::addColumn<QByteArray>("library");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray("libkavrin-no-such-zip.so.4")
+                                 << QStringLiteral("cannot open shared object file");
+        QTest::newRow("without the functions") << QByteArray("libz.so.1") << QStringLiteral("zip_");
+    }
+    void zipLibraryThatCannotBeLoadedIsReported() {
+        QFETCH(QByteArray, library);
+        QFETCH(QString, reason);
+        kavrin::ZipApi api;
+        QString error;
+        QVERIFY(!kavrin::loadZipApi(library.constData(), &api, &error));
+        const QString start =
+            QStringLiteral("the ZIP library %1 could not be loaded: ").arg(QString::fromLatin1(library));
+        QVERIFY2(error.startsWith(start), qPrintable(error));
+        QVERIFY2(error.mid(start.size()).contains(reason), qPrintable(error));
+    }
+#endif
 
     void entryNames_data() {
         QTest::addColumn<QString>("name");

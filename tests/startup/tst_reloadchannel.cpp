@@ -3,17 +3,81 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 using kavrin::ReloadChannel;
+
+#ifdef Q_OS_UNIX
+namespace {
+
+sockaddr_un addressOf(const QString& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(name);
+    std::memcpy(address.sun_path, path.constData(),
+                qMin<std::size_t>(path.size(), sizeof(address.sun_path) - 1));
+    return address;
+}
+
+// A client of its own on a plain socket, which the test can leave silent or cut off mid-line.
+class RawClient {
+public:
+    ~RawClient() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Again after a failure (the catalogue's queue of connections not yet taken may be full).
+    bool connectTo(const QString& name) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(name);
+        return m_fd >= 0 &&
+               ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    bool send(const QByteArray& bytes) {
+        return ::send(m_fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // Hangs up its side; the catalogue's side stays open until the catalogue closes it.
+    void hangUp() { ::shutdown(m_fd, SHUT_WR); }
+    // Whether the catalogue has closed the connection (read without waiting).
+    bool closedByPeer() const {
+        char byte;
+        const ssize_t count = ::recv(m_fd, &byte, 1, MSG_DONTWAIT);
+        return count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+#endif
 
 class TestReloadChannel : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+#ifndef Q_OS_UNIX
+        QSKIP("On Windows the request is a window message; there is no socket");
+#endif
+    }
+
     // In the shared temporary folder another local user could take the channel's name first.
     void channelLivesInThePrivateRuntimeFolder() {
         QTemporaryDir catalogue;
@@ -30,6 +94,16 @@ private slots:
         QVERIFY(QFileInfo::exists(name));
         QVERIFY(
             QDir(QDir::tempPath()).entryList({QStringLiteral("kavrin-reload-*")}, QDir::System).isEmpty());
+#ifdef Q_OS_UNIX
+        // Only the user may connect, and the name it was bound under before is gone.
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(name).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
+        QVERIFY(QDir(runtime)
+                    .entryList({QStringLiteral(".kavrin-bind-*")}, QDir::System | QDir::Hidden)
+                    .isEmpty());
+#endif
         QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
         QVERIFY(ReloadChannel::requestReload(catalogue.path()));
         QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
@@ -97,6 +171,155 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
         qunsetenv("XDG_CACHE_HOME");
     }
+
+#ifdef Q_OS_UNIX
+    // Only the request line reloads, and each connection is closed after one line or a hang-up.
+    void linesOtherThanTheRequestDoNotReload_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("hangUp");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("request") << QByteArray("45156\n") << QByteArray() << false << 1;
+        QTest::newRow("request in two writes") << QByteArray("451") << QByteArray("56\n") << false << 1;
+        QTest::newRow("wrong number") << QByteArray("45157\n") << QByteArray() << false << 0;
+        QTest::newRow("request as part of a longer line")
+            << QByteArray("451560\n") << QByteArray() << false << 0;
+        QTest::newRow("line without end") << QByteArray(300, '4') << QByteArray() << false << 0;
+        QTest::newRow("partial line, then hang-up") << QByteArray("451") << QByteArray() << true << 0;
+        QTest::newRow("request without line end, then hang-up")
+            << QByteArray("45156") << QByteArray() << true << 0;
+    }
+    void linesOtherThanTheRequestDoNotReload() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, hangUp);
+        QFETCH(int, reloads);
+        QTemporaryDir catalogue;
+        ReloadChannel channel(catalogue.path());
+        QVERIFY(channel.listen());
+        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+        RawClient client;
+        QVERIFY(client.connectTo(ReloadChannel::channelName(catalogue.path())));
+        QVERIFY(client.send(first));
+        if (!second.isEmpty()) {
+            QTest::qWait(0);
+            QVERIFY(client.send(second));
+        }
+        if (hangUp)
+            client.hangUp();
+        // Closed once read (an over-long line after its first 64 bytes).
+        QTRY_VERIFY_WITH_TIMEOUT(client.closedByPeer(), 20000);
+        QCOMPARE(requested.count(), reloads);
+    }
+
+    // A client that sends nothing, or half a line and waits, neither holds up the requests of
+    // others nor keeps its connection for long.
+    void idleClientsBlockNothing_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("silent") << QByteArray();
+        QTest::newRow("partial line") << QByteArray("451");
+    }
+    void idleClientsBlockNothing() {
+        QFETCH(QByteArray, sent);
+        QTemporaryDir catalogue;
+        ReloadChannel channel(catalogue.path());
+        QVERIFY(channel.listen());
+        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+        RawClient idle;
+        QVERIFY(idle.connectTo(ReloadChannel::channelName(catalogue.path())));
+        QVERIFY(idle.send(sent));
+        QTest::qWait(0);
+        QVERIFY(ReloadChannel::requestReload(catalogue.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle.closedByPeer(), 30000);
+        QCOMPARE(requested.count(), 1);
+    }
+
+    // However many connect and stay silent, the catalogue keeps only a few of them open and
+    // still hears a request.
+    void manyIdleClientsExhaustNothing() {
+        QTemporaryDir catalogue;
+        ReloadChannel channel(catalogue.path());
+        QVERIFY(channel.listen());
+        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+        const QString name = ReloadChannel::channelName(catalogue.path());
+        constexpr int kClients = 300;
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < kClients; ++i) {
+            auto client = std::make_unique<RawClient>();
+            // The queue of connections not yet taken is short: taken in turn.
+            bool connected = false;
+            QTRY_VERIFY_WITH_TIMEOUT(connected = connected || client->connectTo(name), 10000);
+            clients.push_back(std::move(client));
+        }
+        const auto closed = [&] {
+            return std::count_if(clients.begin(), clients.end(),
+                                 [](const auto& c) { return c->closedByPeer(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(closed() >= kClients - 32, 20000);
+        QVERIFY(ReloadChannel::requestReload(catalogue.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+    }
+
+    // The updater sends its request with Qt's local socket.
+    void qtLocalSocketReachesTheChannel() {
+        QTemporaryDir catalogue;
+        ReloadChannel channel(catalogue.path());
+        QVERIFY(channel.listen());
+        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+        QLocalSocket socket;
+        socket.connectToServer(ReloadChannel::channelName(catalogue.path()));
+        QVERIFY(socket.waitForConnected(10000));
+        socket.write(kavrin::reloadRequestLine());
+        QVERIFY(socket.waitForBytesWritten(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 10000);
+    }
+
+    // A catalogue that crashed leaves its socket file behind, with nobody listening.
+    void staleChannelOfACrashedCatalogueIsTakenOver() {
+        QTemporaryDir catalogue;
+        const QString name = ReloadChannel::channelName(catalogue.path());
+        const int crashed = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = addressOf(name);
+        QCOMPARE(::bind(crashed, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        QCOMPARE(::listen(crashed, 1), 0);
+        ::close(crashed);
+        QVERIFY(QFileInfo::exists(name));
+
+        ReloadChannel channel(catalogue.path());
+        QVERIFY(channel.listen());
+        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+        QVERIFY(ReloadChannel::requestReload(catalogue.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+    }
+
+    // A second catalogue of the folder leaves the first one its name, now and while it watches.
+    void liveCatalogueKeepsItsName() {
+        QTemporaryDir catalogue;
+        const QString name = ReloadChannel::channelName(catalogue.path());
+        ReloadChannel running(catalogue.path());
+        QVERIFY(running.listen());
+        struct stat before {};
+        QCOMPARE(::lstat(QFile::encodeName(name).constData(), &before), 0);
+
+        ReloadChannel second(catalogue.path());
+        QVERIFY(!second.listen());
+        QSignalSpy runningRequested(&running, &ReloadChannel::reloadRequested);
+        QSignalSpy secondRequested(&second, &ReloadChannel::reloadRequested);
+        // Long enough for the second one's watch to try again a few times.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(ReloadChannel::requestReload(catalogue.path()));
+            QTRY_COMPARE_WITH_TIMEOUT(runningRequested.count(), i + 1, 10000);
+            QTest::qWait(600);
+        }
+        QCOMPARE(secondRequested.count(), 0);
+        QVERIFY(!second.isListening());
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(name).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+#endif
 
     void channelsOfTwoFoldersDiffer() {
         QTemporaryDir first;
