@@ -244,6 +244,9 @@ void ReloadChannel::Listener::accept() {
             if (found != clients.end())
                 drop(found);
         });
+        // A client writes its line as soon as it connects: one already waiting is read now
+        // rather than on a later pass of the event loop.
+        read(notifier);
     }
 }
 

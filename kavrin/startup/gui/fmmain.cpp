@@ -386,11 +386,15 @@ std::unique_ptr<QDialog> TFmMain::createLanguageScreen() {
 void TFmMain::hideSplash() {
     // The splash disappears once the first screen shows. Hidden rather than made transparent: a
     // display without compositing draws a fully transparent window as a dark one. It is never
-    // shown again: its picture goes. (The window itself stays: on Windows it receives the reload
+    // shown again: its picture goes. (On Windows the window itself stays: it receives the reload
     // message.)
     hide();
     Image1->clear();
     assets::releasePicture(kSplashPicture, kSplashSize, assets::PictureFit::StretchOnWhite);
+#ifndef Q_OS_WIN
+    // Its window's drawing surface goes too: nothing addresses the window here.
+    destroy();
+#endif
 }
 
 void TFmMain::listenForReload() {
