@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +20,12 @@
 #include <benchmark/benchmark.h>
 #include <utility>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -136,18 +143,59 @@ bool channelAnswers(const QString& folder) {
     return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(kStartBoundMs);
 }
 
+// Waits until a name appears in the channel's folder (or a little while passes) without using
+// the processor: on two cores a client that tries to connect over and over takes time from the
+// start it measures, where the bare program's measure just waits on a pipe.
+class ChannelFolderWatch {
+public:
+    explicit ChannelFolderWatch(const QString& channel) {
+#ifdef Q_OS_LINUX
+        m_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (m_fd >= 0 && !channel.isEmpty())
+            ::inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(channel).path()).constData(),
+                                IN_CREATE | IN_MOVED_TO);
+#else
+        Q_UNUSED(channel);
+#endif
+    }
+    ~ChannelFolderWatch() {
+#ifdef Q_OS_LINUX
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+    void waitForAName() {
+#ifdef Q_OS_LINUX
+        if (m_fd >= 0) {
+            pollfd watched{m_fd, POLLIN, 0};
+            if (::poll(&watched, 1, 50) > 0) {
+                char events[4096];
+                while (::read(m_fd, events, sizeof events) > 0) {
+                }
+            }
+            return;
+        }
+#endif
+        QThread::msleep(1);
+    }
+
+private:
+    int m_fd = -1;
+};
+
 StartFigures startCatalogue(const kavrin::benchsupport::InstalledCatalogue& catalogue) {
     StartFigures figures;
+    const QString folder = catalogue.folder() + QLatin1Char('/');
+    ChannelFolderWatch watch(kavrin::ReloadChannel::channelName(folder));
     QProcess process;
     process.setWorkingDirectory(catalogue.folder());
     QElapsedTimer timer;
     timer.start();
     process.start(catalogue.program(), {});
-    const QString folder = catalogue.folder() + QLatin1Char('/');
     while (!figures.started && timer.elapsed() < kStartBoundMs) {
         figures.started = channelAnswers(folder);
         if (!figures.started)
-            QThread::msleep(1);
+            watch.waitForAName();
     }
     figures.milliseconds = double(timer.nsecsElapsed()) / 1e6;
     figures.residentMegabytes = residentMegabytes(process.processId());

@@ -83,9 +83,9 @@ QPixmap picturePixmap(const QString& relativeSvg, const QSize& size, qreal ratio
             // Read in place where the rows start on 32-bit boundaries, as an image needs them.
             if (reinterpret_cast<quintptr>(drawn.data()) % alignof(quint32) == 0) {
                 pixmap = QPixmap::fromImage(
-                    QImage(drawn.data(), size.width(), size.height(), QImage::Format_ARGB32_Premultiplied));
+                    QImage(drawn.data(), size.width(), size.height(), prerenderedFormat(fit)));
             } else {
-                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                QImage image(size, prerenderedFormat(fit));
                 std::memcpy(image.bits(), drawn.data(), std::size_t(bytes));
                 pixmap = QPixmap::fromImage(std::move(image));
             }

@@ -25,6 +25,10 @@ QImage drawSvg(const QString& svgFile, const QSize& pixels, PictureFit fit) {
     return image;
 }
 
+QImage::Format prerenderedFormat(PictureFit fit) {
+    return fit == PictureFit::StretchOnWhite ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+}
+
 QString prerenderedName(const QString& relativeSvg, const QSize& pixels, PictureFit fit) {
     QString stem = relativeSvg;
     if (stem.endsWith(QLatin1String(".svg")))

@@ -18,7 +18,10 @@ QImage drawSvg(const QString& svgFile, const QSize& pixels, PictureFit fit);
 
 // The resource name of a picture drawn ahead of time, for an SVG resource below ":/kavrin/"
 // ("splash/splash.svg"), its size and its fit: "prerendered/splash/splash@640x500-white.argb32".
-// Its bytes are the image's rows in Format_ARGB32_Premultiplied, nothing else.
+// Its bytes are the image's rows in prerenderedFormat(fit), nothing else.
 QString prerenderedName(const QString& relativeSvg, const QSize& pixels, PictureFit fit);
+// Opaque pictures are kept without alpha: a pixmap then shows them where they lie, where it would
+// look for transparent pixels in a picture with alpha and copy it without.
+QImage::Format prerenderedFormat(PictureFit fit);
 
 } // namespace kavrin::assets

@@ -394,8 +394,9 @@ QList<Prerendered> prerenderedPictures() {
         const QRegularExpressionMatch match = name.match(path);
         pictures.append({path, match.hasMatch() ? match.captured(1) + QStringLiteral(".svg") : QString(),
                          QSize(match.captured(2).toInt(), match.captured(3).toInt()),
-                         match.captured(4) == QLatin1String("white") ? assets::PictureFit::StretchOnWhite
-                                                                      : assets::PictureFit::CentreTransparent});
+                         match.captured(4) == QLatin1String("white")
+                             ? assets::PictureFit::StretchOnWhite
+                             : assets::PictureFit::CentreTransparent});
     }
     return pictures;
 }
@@ -419,7 +420,7 @@ void TestAssets::prerenderedPicturesMatchTheirSvg() {
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes.size(), qsizetype(picture.size.width()) * picture.size.height() * 4);
         const QImage stored(reinterpret_cast<const uchar*>(bytes.constData()), picture.size.width(),
-                            picture.size.height(), QImage::Format_ARGB32_Premultiplied);
+                            picture.size.height(), assets::prerenderedFormat(picture.fit));
         const QImage drawn = assets::drawSvg(svg, picture.size, picture.fit);
         QCOMPARE(drawn.size(), picture.size);
         // Antialiased edges may round apart by a step; the picture itself must be the same.
@@ -476,6 +477,13 @@ void TestAssets::picturePixmapCopiesOrDraws() {
     }
     QVERIFY2(differing <= (shown.width() / 3 + 1) * (shown.height() / 3 + 1) / 100,
              qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+    // A picture drawn ahead is shown where the program carries it, not copied (an opaque one with
+    // alpha would be copied to drop it).
+    if (prerendered && ratio == 1.0) {
+        QFile resource(QStringLiteral(":/kavrin/") + assets::prerenderedName(relativeSvg, size, fit));
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        QCOMPARE(pixmap.toImage().constBits(), resource.map(0, resource.size()));
+    }
     // Released pages come back from the program file: the picture is still whole afterwards.
     if (prerendered && ratio == 1.0) {
         assets::releasePicture(relativeSvg, size, fit);

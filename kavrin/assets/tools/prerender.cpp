@@ -35,7 +35,8 @@ bool writePicture(const QString& outDir, const QString& svgDir, const QString& s
         std::fprintf(stderr, "kavrin_prerender: no picture %s\n", qPrintable(svg));
         return false;
     }
-    const QImage image = kavrin::assets::drawSvg(svg, pixels, fit);
+    const QImage image =
+        kavrin::assets::drawSvg(svg, pixels, fit).convertToFormat(kavrin::assets::prerenderedFormat(fit));
     const QString out = QDir(outDir).filePath(kavrin::assets::prerenderedName(parts.at(0), pixels, fit));
     QDir().mkpath(QFileInfo(out).path());
     QFile file(out);

@@ -20,6 +20,18 @@ TFmDir::TFmDir(Context context, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TFmDir>())
     , m_context(std::move(context)) {
+    setObjectName(QStringLiteral("FmDir"));
+    FormCreate();
+    // Every start creates the dialog for its decision; most never show it, and its controls are
+    // made only for a dialog that may be.
+    if (m_mode == StartupForms::Install)
+        buildControls();
+}
+
+void TFmDir::buildControls() {
+    if (m_built)
+        return;
+    m_built = true;
     ui->setupUi(this);
     setObjectName(QStringLiteral("FmDir"));
     // A fixed dialog with a single border.
@@ -34,8 +46,12 @@ TFmDir::TFmDir(Context context, QWidget* parent)
     connect(ui->btnOk, &QPushButton::clicked, this, &TFmDir::btnOkClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->dcbDriver, &QComboBox::activated, this, &TFmDir::dcbDriverChange);
+}
 
-    FormCreate();
+void TFmDir::setVisible(bool visible) {
+    if (visible)
+        buildControls();
+    QDialog::setVisible(visible);
 }
 
 TFmDir::~TFmDir() = default;
@@ -68,6 +84,7 @@ void TFmDir::fillDrives() {
 }
 
 void TFmDir::FormShow() {
+    buildControls();
     const QString folder = Installation::prepareDefaultFolder();
     fillDrives();
     const QString volume = QStorageInfo(folder).rootPath();
@@ -83,6 +100,7 @@ void TFmDir::dcbDriverChange(int index) {
 }
 
 void TFmDir::btnOkClick() {
+    buildControls();
     ui->btnOk->setEnabled(false);
     ui->btnCancelar->setEnabled(false);
     const Installation::Outcome outcome =

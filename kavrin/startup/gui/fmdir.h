@@ -36,11 +36,14 @@ public:
     void FormShow();
     void btnOkClick();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
+    void buildControls();
     void fillDrives();
     void dcbDriverChange(int index);
 
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<Installation> m_installation;
     StartupForms::InstallationMode m_mode = StartupForms::Run;
     bool m_shown = false;
+    bool m_built = false;
 };
 
 } // namespace kavrin
