@@ -25,13 +25,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStringListModel>
-#include <QSvgRenderer>
 #include <QValidator>
 #include <tuple>
 #include <utility>
