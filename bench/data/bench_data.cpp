@@ -177,28 +177,30 @@ double heapMegabytes() {
     return double(info.uordblks + info.hblkhd + kavrin::data::columnmemory::largeBlockBytes()) / 1e6;
 }
 
-void BM_LoadTables(benchmark::State& state) {
+// Loads the tables in every iteration, then does `afterLoad` with them; heap_MB is what the load
+// and `afterLoad` left held.
+template <typename AfterLoad> void loadTablesThen(benchmark::State& state, AfterLoad afterLoad) {
     const Catalogue& c = catalogue();
     double held = 0;
     for (auto _ : state) {
         const double before = heapMegabytes();
         CatalogueTables tables;
         LoadTables(tables, c.folder);
+        afterLoad(tables);
         held = heapMegabytes() - before;
-        benchmark::DoNotOptimize(tables.cdsStringGrid.count());
     }
     state.counters["heap_MB"] = held;
+}
+
+void BM_LoadTables(benchmark::State& state) {
+    loadTablesThen(state,
+                   [](CatalogueTables& tables) { benchmark::DoNotOptimize(tables.cdsStringGrid.count()); });
 }
 BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The load, then every column of every table read once: all that the load leaves for later.
 void BM_LoadTablesDecodeAll(benchmark::State& state) {
-    const Catalogue& c = catalogue();
-    double held = 0;
-    for (auto _ : state) {
-        const double before = heapMegabytes();
-        CatalogueTables tables;
-        LoadTables(tables, c.folder);
+    loadTablesThen(state, [](CatalogueTables& tables) {
         for (const Table* table :
              {&tables.cdsPesqVeiculoMontadora, &tables.cdsPesqVeiculoVeiculo, &tables.cdsPesqFabrConcorrente,
               &tables.cdsPesqFabrCodPeca, &tables.cdsPesqNumOriMontadora, &tables.cdsPesqNumOriNumOriginal,
@@ -208,9 +210,7 @@ void BM_LoadTablesDecodeAll(benchmark::State& state) {
             for (std::size_t i = 0; i < data.columns.size(); ++i)
                 benchmark::DoNotOptimize(data.columns[i].nulls.size());
         }
-        held = heapMegabytes() - before;
-    }
-    state.counters["heap_MB"] = held;
+    });
 }
 BENCHMARK(BM_LoadTablesDecodeAll)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -318,16 +318,7 @@ BENCHMARK(BM_VehicleSearch)->Unit(benchmark::kMicrosecond)->MinTime(2);
 // The load and the first search of the results grid, as at start: the columns the search reads
 // are decoded on the way.
 void loadThenSearch(benchmark::State& state, const std::string& filter) {
-    const Catalogue& c = catalogue();
-    double held = 0;
-    for (auto _ : state) {
-        const double before = heapMegabytes();
-        CatalogueTables tables;
-        LoadTables(tables, c.folder);
-        runSearch(tables.cdsStringGrid, filter);
-        held = heapMegabytes() - before;
-    }
-    state.counters["heap_MB"] = held;
+    loadTablesThen(state, [&filter](CatalogueTables& tables) { runSearch(tables.cdsStringGrid, filter); });
 }
 
 void BM_LoadTablesThenVehicleSearch(benchmark::State& state) {

@@ -30,18 +30,22 @@ constexpr std::size_t kMaxClients = 16;
 constexpr qsizetype kMaxLine = 64;
 constexpr int kBacklog = 16;
 
+// Where the system cannot open a socket so at once: made so right after.
+[[maybe_unused]] int nonBlockingClosedOnExec(int fd) {
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    return fd;
+}
+
 // Non-blocking and closed on exec from the start: a program the catalogue starts must not inherit
 // the channel, or the channel would seem alive after the catalogue ended.
 int newSocket() {
 #ifdef SOCK_CLOEXEC
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 #else
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd >= 0) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
-    return fd;
+    return nonBlockingClosedOnExec(::socket(AF_UNIX, SOCK_STREAM, 0));
 #endif
 }
 
@@ -49,12 +53,7 @@ int acceptSocket(int listener) {
 #if defined(__linux__) || defined(__FreeBSD__)
     return ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
 #else
-    const int fd = ::accept(listener, nullptr, nullptr);
-    if (fd >= 0) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
-    return fd;
+    return nonBlockingClosedOnExec(::accept(listener, nullptr, nullptr));
 #endif
 }
 

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QCompleter>
-#include <QFile>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
