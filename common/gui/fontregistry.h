@@ -5,6 +5,11 @@
 
 namespace kavrin::fonts {
 
+// Starts reading the system's font configuration on a second thread, at the program's start: it
+// takes a few milliseconds, and the first screen needs it only later. The functions below wait
+// for it. Does nothing where the system keeps no such configuration.
+void startReadingSystemFonts();
+
 // Whether the system lists a font family of that name (compared without regard to case).
 bool isFamilyInstalled(const QString& family);
 

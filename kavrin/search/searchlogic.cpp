@@ -537,6 +537,9 @@ QStringList SearchLogic::FillCodeList() {
     table.setFiltered(false);
     table.setFilter(toStd(developedMarketFilter()));
     table.setFiltered(true);
+    if (const auto prepared = m_tables.derived.find<PreparedCodeList>();
+        prepared && prepared->marketClause == MarketClause())
+        return prepared->codes;
     QStringList list;
     QSet<QString> listed;
     const data::FieldRef code = table.field("CodKavrin");

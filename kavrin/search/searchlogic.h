@@ -171,6 +171,13 @@ enum class SearchOutcome {
 // The application lines are built once per row of the applications table and shared by every
 // search (a grid of all applications is then mostly shared texts). A reload of the tables builds
 // the screen, and so this object, anew; reusing it over reloaded tables is not supported.
+// FillCodeList's entries made ahead (on the loading thread, see firstfill.h), kept beside the
+// rows they were made from: a load of new rows drops them.
+struct PreparedCodeList {
+    QString marketClause; // the checks they were made for
+    QStringList codes;
+};
+
 class SearchLogic {
 public:
     SearchLogic(data::CatalogueTables& tables, int languageNumber);
@@ -222,7 +229,8 @@ public:
     // whether a row was found.
     bool VehicleChanged(const QString& vehicle);
     // cbCodKavrin's entries (FillCodeList): the display codes of the checked markets' developed
-    // parts, ascending, each once, without the HP parts. The screen leaves the box empty.
+    // parts, ascending, each once, without the HP parts. The screen leaves the box empty. A list
+    // made ahead for the same checks over the same rows (PreparedCodeList) is taken as it is.
     QStringList FillCodeList();
 
     // --- Searches

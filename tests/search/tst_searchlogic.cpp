@@ -2,6 +2,7 @@
 // applies it to its own copy of the table), the rows it finds, the grid lines with their headings
 // and cells, the click and open rules, and the lookup lists.
 #include "kavrin/data/numberformat.h"
+#include "kavrin/search/firstfill.h"
 #include "kavrin/search/searchlogic.h"
 #include "searchfixtures.h"
 
@@ -81,6 +82,8 @@ private slots:
     void vehicleList();
     void noMarketChecked();
     void codeList();
+    void firstFillPreparedAhead_data();
+    void firstFillPreparedAhead();
     void languageOfTheLines();
 
 private:
@@ -659,6 +662,44 @@ void TestSearchLogic::codeList() {
     QCOMPARE(QString::fromStdString(m_tables->cdsPesqCodKavrin.filter()), kAll + kDeveloped);
     markets({3});
     QCOMPARE(logic().FillCodeList(), QStringList{QStringLiteral("BD0123")});
+}
+
+void TestSearchLogic::firstFillPreparedAhead_data() {
+    QTest::addColumn<int>("preparedMarket");
+    QTest::addColumn<int>("screenMarket");
+    QTest::newRow("all markets") << 0 << 0;
+    QTest::newRow("Brazil") << 2 << 2;
+    QTest::newRow("prepared for another market") << 2 << 3;
+    QTest::newRow("no market") << -1 << -1;
+}
+
+// What the loading thread prepares changes no view and no list: the screen's fill over prepared
+// tables gives what it gives over tables nobody prepared.
+void TestSearchLogic::firstFillPreparedAhead() {
+    QFETCH(int, preparedMarket);
+    QFETCH(int, screenMarket);
+    kavrin::data::CatalogueTables plain;
+    fixtures::loadHandMadeTables(plain);
+    kavrin::data::Table& codes = m_tables->cdsPesqCodKavrin;
+    const std::string codesFilter = codes.filter();
+    const bool codesFiltered = codes.filtered();
+    const std::string gridSort = m_tables->cdsStringGrid.sortFields();
+
+    kavrin::search::PrepareFirstFill(*m_tables, preparedMarket);
+    QCOMPARE(codes.filter(), codesFilter);
+    QCOMPARE(codes.filtered(), codesFiltered);
+    QCOMPARE(m_tables->cdsStringGrid.sortFields(), gridSort);
+
+    const auto fill = [screenMarket](kavrin::data::CatalogueTables& tables) {
+        SearchLogic screen(tables, kEnglish);
+        screen.SetUpMarkets(screenMarket);
+        const QStringList manufacturers = screen.FillManufacturerList();
+        const QStringList codeList = screen.FillCodeList();
+        screen.RunSearch(SearchKind::Clear);
+        return std::tuple{manufacturers, codeList, describe(screen.lines()), tables.cdsPesqCodKavrin.filter(),
+                          tables.cdsPesqCodKavrin.count()};
+    };
+    QCOMPARE(fill(*m_tables), fill(plain));
 }
 
 void TestSearchLogic::languageOfTheLines() {

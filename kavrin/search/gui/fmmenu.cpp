@@ -142,6 +142,10 @@ TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
     , ui(std::make_unique<Ui::TFmMenu>())
     , m_context(std::move(context)) {
     assets::initialize();
+    // The form's own background and font first: each control takes them on as it is made,
+    // instead of all of them being told of a change once they exist.
+    setBackground(this, Qt::white);
+    setFont(pixelFont(11, false));
     ui->setupUi(this);
     // A fixed window with the system menu and the minimise button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -214,9 +218,6 @@ int TFmMenu::languageNumber() const {
 }
 
 void TFmMenu::applyLook() {
-    setBackground(this, Qt::white);
-    setFont(pixelFont(11, false));
-
     struct Look {
         QWidget* widget;
         int pixels;

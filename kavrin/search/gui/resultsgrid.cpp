@@ -155,10 +155,21 @@ QSize ResultsGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
 }
 
 void setUpResultsGrid(QTableView& view, ResultsGridModel& model) {
+    // The headers' sizes are set before the model comes: without a minimum of its own a header
+    // measures its font for one as the model's sections are made.
+    QHeaderView* rows = view.verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(GridLine{}.rowHeight());
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* columns = view.horizontalHeader();
+    columns->hide();
+    columns->setMinimumSectionSize(1);
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setStretchLastSection(false);
+
     view.setModel(&model);
     view.setItemDelegate(new ResultsGridDelegate(model, &view));
-    view.horizontalHeader()->hide();
-    view.verticalHeader()->hide();
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view.setSelectionMode(QAbstractItemView::SingleSelection);
@@ -168,15 +179,6 @@ void setUpResultsGrid(QTableView& view, ResultsGridModel& model) {
     view.setShowGrid(true);
     view.setWordWrap(false);
     view.setCornerButtonEnabled(false);
-
-    QHeaderView* rows = view.verticalHeader();
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(GridLine{}.rowHeight());
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView* columns = view.horizontalHeader();
-    columns->setMinimumSectionSize(1);
-    columns->setSectionResizeMode(QHeaderView::Fixed);
-    columns->setStretchLastSection(false);
     for (int column = 0; column < ResultsGridModel::kColumnCount; ++column)
         view.setColumnWidth(column, kGridColumnWidths[column]);
 

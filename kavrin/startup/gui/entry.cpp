@@ -2,14 +2,17 @@
 
 #include "catalogueforms.h"
 #include "common/appconfig.h"
+#include "common/gui/fontregistry.h"
 #include "common/gui/screeninfo.h"
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 #include "common/processstarter.h"
 #include "common/settingsstore.h"
+#include "common/startupheap.h"
 #include "fontcheck.h"
 #include "kavrin/assets/assets.h"
 #include "kavrin/data/numberformat.h"
+#include "kavrin/search/firstfill.h"
 #include "kavrin/startup/exemod.h"
 #include "kavrin/startup/quitrequest.h"
 #include "kavrin/startup/startupcheck.h"
@@ -22,7 +25,15 @@
 
 namespace kavrin {
 
+namespace {
+// About what a start writes into new heap before its first screen shows, the splash's surface
+// (1.3 MB) among it.
+constexpr std::size_t kStartupHeapBytes = 2 << 20;
+} // namespace
+
 int RunEntry(int argc, char** argv) {
+    platform::prepareStartupHeap(kStartupHeapBytes);
+    fonts::startReadingSystemFonts();
     // Marks this program file as in use for as long as the process runs.
     platform::holdProgramFileLock();
     platform::keepRunningWithoutOutputReader();
@@ -52,7 +63,8 @@ int RunEntry(int argc, char** argv) {
                           .quit = quit,
                           .messages = messages,
                           .website = website,
-                          .searchScreenFactory = CreateSearchScreen});
+                          .searchScreenFactory = CreateSearchScreen,
+                          .prepareSearchScreen = search::PrepareFirstFill});
     ProgramEntry entry(
         {.arguments = arguments,
          .exe = exe,

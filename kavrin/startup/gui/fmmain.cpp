@@ -292,7 +292,16 @@ void TFmMain::recordEmbeddedRelease() {
 void TFmMain::startLoadingTables(bool unpackedNow) {
     m_unpackedNow = unpackedNow;
     const std::filesystem::path folder = toPath(m_catalogueFolder);
-    m_tableLoad = std::async(std::launch::async, [this, folder] { data::LoadTables(m_tables, folder); });
+    m_tableLoad = std::async(std::launch::async, [this, folder] {
+        data::LoadTables(m_tables, folder);
+        if (!m_context.prepareSearchScreen)
+            return;
+        try {
+            m_context.prepareSearchScreen(m_tables, m_marketNumber);
+        } catch (const std::exception&) {
+            // Only a head start: the screen's own fill meets the same fault and reports it.
+        }
+    });
 }
 
 void TFmMain::waitForTables() {

@@ -31,6 +31,10 @@ class TFmMain : public QWidget {
 public:
     // Builds the search screen once the tables are loaded (its creation fills its lists).
     using SearchScreenFactory = std::function<std::unique_ptr<QDialog>(TFmMain& dataForm)>;
+    // Runs on the loading thread right after the tables load, while the interface thread builds
+    // the screen: reads ahead what the screen's first fill will read. Must leave the tables' views
+    // as they are.
+    using SearchScreenPreparation = std::function<void(data::CatalogueTables& tables, int marketNumber)>;
 
     struct Context {
         ExeMod& exe;
@@ -38,6 +42,7 @@ public:
         UserMessages& messages;
         QString website;
         SearchScreenFactory searchScreenFactory; // empty: a plain main window
+        SearchScreenPreparation prepareSearchScreen = {};
     };
 
     explicit TFmMain(Context context, QWidget* parent = nullptr);
