@@ -14,12 +14,7 @@ TCheckedComboBox::TCheckedComboBox(QWidget* parent)
     : QComboBox(parent)
     , m_model(new QStandardItemModel(this)) {
     setModel(m_model);
-    // The plain item delegate draws the check boxes that the menu-like combo delegate leaves out.
-    setItemDelegate(new QStyledItemDelegate(this));
     setFocusPolicy(Qt::StrongFocus);
-    // Installed after the popup's own filter, so this one sees the clicks first.
-    view()->viewport()->installEventFilter(this);
-    view()->installEventFilter(this);
 
     connect(m_model, &QStandardItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
@@ -85,7 +80,27 @@ void TCheckedComboBox::toggle(int index) {
         setChecked(index, !checked(index));
 }
 
+void TCheckedComboBox::showPopup() {
+    hookList();
+    QComboBox::showPopup();
+}
+
+// The list is made the first time it opens, not with the box: making it costs more than the rest
+// of the box, and a screen of boxes that are never opened is spared it.
+void TCheckedComboBox::hookList() {
+    if (m_listHooked)
+        return;
+    m_listHooked = true;
+    // The plain item delegate draws the check boxes that the menu-like combo delegate leaves out.
+    setItemDelegate(new QStyledItemDelegate(this));
+    // Installed after the popup's own filter, so this one sees the clicks first.
+    view()->viewport()->installEventFilter(this);
+    view()->installEventFilter(this);
+}
+
 bool TCheckedComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_listHooked)
+        return QComboBox::eventFilter(watched, event);
     if (watched == view()->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -34,6 +34,8 @@ public:
     // What the closed box shows.
     QString displayText() const;
 
+    void showPopup() override;
+
 signals:
     void checkedChanged();
 
@@ -44,10 +46,12 @@ protected:
 private:
     void onRowsChanged();
     void toggle(int index);
+    void hookList();
 
     QStandardItemModel* m_model;
     QString m_emptyText;
     QList<int> m_lastChecked;
+    bool m_listHooked = false;
 };
 
 } // namespace kavrin::search
