@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -155,6 +156,11 @@ TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
     m_gridModel = new ResultsGridModel(this);
     setUpResultsGrid(*ui->strgrdDados, *m_gridModel);
 
+    // Editable through its own line edit: setEditable() would also make the drop-down list at once,
+    // a good part of the screen's making, where the list is needed only when it first opens.
+    auto* codeEdit = new QLineEdit(ui->cbCodKavrin);
+    codeEdit->setPalette(ui->cbCodKavrin->palette());
+    ui->cbCodKavrin->setLineEdit(codeEdit);
     m_codes = new QStringListModel(this);
     ui->cbCodKavrin->setModel(m_codes);
     ui->cbCodKavrin->setValidator(new UpperCaseValidator(ui->cbCodKavrin));
