@@ -106,9 +106,12 @@ bool lockStaging(FolderLock& lock, const QString& path, int waitMs) {
 StagingFinish finishStagedExtractions(const QString& folder, int waitMs) {
     StagingFinish result;
     const QDir target(folder.isEmpty() ? QDir::currentPath() : folder);
-    const QStringList leftovers = target.entryList({kStagingFolderPrefix + QLatin1Char('*')},
-                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : leftovers) {
+    // The prefix compared directly (in any letter case, as a name filter would): a name filter
+    // compiles a pattern, which costs more than the whole listing at every start.
+    const QStringList folders = target.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : folders) {
+        if (!name.startsWith(kStagingFolderPrefix, Qt::CaseInsensitive))
+            continue;
         const QString path = joinPath(target.path(), name);
         FolderLock lock;
         if (!lockStaging(lock, path, waitMs))
