@@ -143,12 +143,15 @@ bool channelAnswers(const QString& folder) {
     return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(kStartBoundMs);
 }
 
-// Waits until a name appears in the channel's folder (or a little while passes) without using
-// the processor: on two cores a client that tries to connect over and over takes time from the
-// start it measures, where the bare program's measure just waits on a pipe.
+// Waits until the channel's own name appears in its folder (or a little while passes) without
+// using the processor: on two cores a client that tries to connect over and over takes time from
+// the start it measures, where the bare program's measure just waits on a pipe. Names that are
+// not the channel's (the catalogue binds under a temporary name first) do not end the wait: a
+// connection tried then fails, and the next try would wait for whatever the folder sees next.
 class ChannelFolderWatch {
 public:
-    explicit ChannelFolderWatch(const QString& channel) {
+    explicit ChannelFolderWatch(const QString& channel)
+        : m_name(QFile::encodeName(QFileInfo(channel).fileName())) {
 #ifdef Q_OS_LINUX
         m_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         if (m_fd >= 0 && !channel.isEmpty())
@@ -164,14 +167,27 @@ public:
             ::close(m_fd);
 #endif
     }
-    void waitForAName() {
+    void waitForTheName() {
 #ifdef Q_OS_LINUX
         if (m_fd >= 0) {
-            pollfd watched{m_fd, POLLIN, 0};
-            if (::poll(&watched, 1, 50) > 0) {
-                char events[4096];
-                while (::read(m_fd, events, sizeof events) > 0) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 50) {
+                pollfd watched{m_fd, POLLIN, 0};
+                if (::poll(&watched, 1, int(50 - waited.elapsed())) <= 0)
+                    return;
+                alignas(inotify_event) char events[4096];
+                ssize_t length;
+                bool named = false;
+                while ((length = ::read(m_fd, events, sizeof events)) > 0) {
+                    for (ssize_t at = 0; at < length;) {
+                        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                        named = named || (event->len > 0 && m_name == event->name);
+                        at += ssize_t(sizeof(inotify_event) + event->len);
+                    }
                 }
+                if (named)
+                    return;
             }
             return;
         }
@@ -180,6 +196,7 @@ public:
     }
 
 private:
+    QByteArray m_name;
     int m_fd = -1;
 };
 
@@ -195,7 +212,7 @@ StartFigures startCatalogue(const kavrin::benchsupport::InstalledCatalogue& cata
     while (!figures.started && timer.elapsed() < kStartBoundMs) {
         figures.started = channelAnswers(folder);
         if (!figures.started)
-            watch.waitForAName();
+            watch.waitForTheName();
     }
     figures.milliseconds = double(timer.nsecsElapsed()) / 1e6;
     figures.residentMegabytes = residentMegabytes(process.processId());
