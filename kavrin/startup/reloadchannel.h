@@ -26,6 +26,10 @@ public:
     // (a restart in another language, say) still hears the requests.
     bool listen();
     bool isListening() const;
+    // Answers the clients already waiting at once, instead of on the event loop's next pass (the
+    // start calls it the moment its first window is on the screen, ahead of that window's first
+    // painting). A request among them is delivered as usual, from the event loop.
+    void answerWaiting();
 
     // Empty where the user has no private runtime folder: then there is no channel.
     static QString channelName(const QString& catalogueFolder);

@@ -320,6 +320,11 @@ bool ReloadChannel::isListening() const {
     return m_listener->listening();
 }
 
+void ReloadChannel::answerWaiting() {
+    if (m_listener->listening())
+        m_listener->accept();
+}
+
 bool ReloadChannel::requestReload(const QString& catalogueFolder, int timeoutMs) {
     sockaddr_un address;
     if (!socketAddress(QFile::encodeName(channelName(catalogueFolder)), &address))

@@ -24,6 +24,8 @@ bool ReloadChannel::isListening() const {
     return false;
 }
 
+void ReloadChannel::answerWaiting() {}
+
 bool ReloadChannel::requestReload(const QString&, int) {
     return false;
 }

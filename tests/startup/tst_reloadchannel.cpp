@@ -212,6 +212,38 @@ private slots:
         QCOMPARE(requested.count(), reloads);
     }
 
+    // The start answers the clients that connected while its first screen was built the moment
+    // that screen shows, without waiting for the event loop; a request among them still reloads.
+    void waitingClientsAnsweredAtOnce_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("no request") << QByteArray("0\n") << 0;
+        QTest::newRow("request") << QByteArray("45156\n") << 1;
+    }
+    void waitingClientsAnsweredAtOnce() {
+        QFETCH(QByteArray, line);
+        QFETCH(int, reloads);
+        QTemporaryDir catalogue;
+        ReloadChannel channel(catalogue.path());
+        QVERIFY(channel.listen());
+        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+        RawClient first;
+        RawClient second;
+        QVERIFY(first.connectTo(ReloadChannel::channelName(catalogue.path())));
+        QVERIFY(second.connectTo(ReloadChannel::channelName(catalogue.path())));
+        QVERIFY(first.send(line));
+        QVERIFY(second.send(QByteArray("0\n")));
+        QVERIFY(!first.closedByPeer());
+
+        channel.answerWaiting();
+        QVERIFY(first.closedByPeer());
+        QVERIFY(second.closedByPeer());
+        QCOMPARE(requested.count(), 0); // delivered from the event loop
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), reloads, 10000);
+        QTest::qWait(0);
+        QCOMPARE(requested.count(), reloads);
+    }
+
     // A client that sends nothing, or half a line and waits, neither holds up the requests of
     // others nor keeps its connection for long.
     void idleClientsBlockNothing_data() {

@@ -34,6 +34,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -367,13 +368,36 @@ void TFmMain::createSearchScreen() {
 void TFmMain::showFirstScreen() {
     if (m_languageNumber != 0 && m_marketNumber != 0) {
         hideSplash();
+        answerReloadOnceShown(*m_searchScreen);
         ShowModal(*m_searchScreen, m_context.quit);
         return;
     }
     m_languageScreen = createLanguageScreen();
     hideSplash();
-    if (m_languageScreen)
+    if (m_languageScreen) {
+        answerReloadOnceShown(*m_languageScreen);
         ShowModal(*m_languageScreen, m_context.quit);
+    }
+}
+
+void TFmMain::answerReloadOnceShown(QWidget& screen) {
+    if (!m_reloadChannel)
+        return;
+    // The window made now rather than by the showing, so that its coming on the screen can be
+    // watched: the clients that connected while the screen was built are answered then, not
+    // after its first painting.
+    screen.winId();
+    QWindow* window = screen.windowHandle();
+    if (!window)
+        return;
+    auto shown = std::make_shared<QMetaObject::Connection>();
+    *shown = connect(window, &QWindow::visibleChanged, this, [this, shown](bool visible) {
+        if (!visible)
+            return;
+        disconnect(*shown);
+        if (m_reloadChannel)
+            m_reloadChannel->answerWaiting();
+    });
 }
 
 std::unique_ptr<QDialog> TFmMain::createLanguageScreen() {

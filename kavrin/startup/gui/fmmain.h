@@ -125,6 +125,7 @@ private:
     void readUpdateInformation(const QString& path);
     void createSearchScreen();
     void showFirstScreen();
+    void answerReloadOnceShown(QWidget& screen);
     void hideSplash();
     void listenForReload();
 
