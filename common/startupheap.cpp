@@ -1,6 +1,15 @@
 #include "startupheap.h"
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer the heap is the sanitizer's own: left alone.
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVRIN_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVRIN_SANITIZED_HEAP 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && !defined(KAVRIN_SANITIZED_HEAP)
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
