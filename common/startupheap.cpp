@@ -1,15 +1,9 @@
 #include "startupheap.h"
 
-// Under the address sanitizer the heap is the sanitizer's own: left alone.
-#if defined(__SANITIZE_ADDRESS__)
-#define KAVRIN_SANITIZED_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KAVRIN_SANITIZED_HEAP 1
-#endif
-#endif
+#include "addresssanitizer.h"
 
-#if defined(__GLIBC__) && !defined(KAVRIN_SANITIZED_HEAP)
+// Under the address sanitizer the heap is the sanitizer's own: left alone.
+#if defined(__GLIBC__) && !defined(KAVRIN_ADDRESS_SANITIZED)
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>

@@ -1,5 +1,7 @@
 #include "columnmemory.h"
 
+#include "common/addresssanitizer.h"
+
 #include <atomic>
 #include <new>
 
@@ -8,14 +10,7 @@
 #endif
 
 // Under the address sanitizer every block comes from the heap, where overruns are caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define KAVRIN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KAVRIN_SANITIZED 1
-#endif
-#endif
-#if defined(MAP_POPULATE) && !defined(KAVRIN_SANITIZED)
+#if defined(MAP_POPULATE) && !defined(KAVRIN_ADDRESS_SANITIZED)
 #define KAVRIN_POPULATED_BLOCKS 1
 #endif
 

@@ -1,6 +1,7 @@
 // The heap made ready for a start: a window surface allocated and drawn afterwards finds its pages
 // mapped already, and allocations keep working around the block it mapped. The surface is drawn
 // in a child process of this test, whose heap nothing has used yet, as a program's at its start.
+#include "common/addresssanitizer.h"
 #include "common/startupheap.h"
 
 #include <QCoreApplication>
@@ -17,14 +18,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KAVRIN_ADDRESS_SANITIZED
 constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 #else
 constexpr bool kSanitized = false;
 #endif
