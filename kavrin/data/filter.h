@@ -43,6 +43,9 @@ public:
     void apply(const TableData& data, std::vector<std::uint32_t>& rows) const;
     // Whether the filter is true for one row.
     bool matches(const TableData& data, std::uint32_t row) const;
+    // True when no row can pass, as the bounds of the columns' values read at load show without
+    // decoding any column (an equality with a code below every code, say). False says nothing.
+    bool matchesNoRow(const TableData& data) const;
 
     bool isEmpty() const;
     // The parsed tree in a canonical text form, for tests and diagnostics.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace kavrin::data {
 
@@ -260,6 +261,41 @@ private:
     const TableData& m_data;
 };
 
+// Whether no row can pass the node, told from the bounds of the columns' values alone, without
+// decoding a column: an equality (or a set) of integers that all lie outside a column's values, a
+// conjunction with such a part, a disjunction of only such parts.
+bool passesNone(const Filter::Tree& tree, const TableData& data, std::uint32_t index) {
+    const Node& node = tree.nodes[index];
+    const auto part = [&](std::uint32_t child) { return passesNone(tree, data, child); };
+    switch (node.kind) {
+    case Kind::And:
+        return std::any_of(node.children.begin(), node.children.end(), part);
+    case Kind::Or:
+        return !node.children.empty() && std::all_of(node.children.begin(), node.children.end(), part);
+    case Kind::Compare:
+    case Kind::InSet: {
+        if (node.kind == Kind::Compare && node.op != Op::Eq)
+            return false;
+        const FieldType type = tree.fields[std::size_t(node.field)].type;
+        const bool integers =
+            (type == FieldType::Int16 || type == FieldType::Int32 || type == FieldType::Bool)
+                ? node.valueKind == ValueKind::Int
+                : type == FieldType::DateTime && node.valueKind == ValueKind::Time;
+        if (!integers)
+            return false;
+        const std::optional<ValueRange> range = data.columns.valueRange(std::size_t(node.field));
+        if (!range)
+            return false;
+        if (node.kind == Kind::Compare)
+            return node.intValue < range->low || node.intValue > range->high;
+        const auto inside = std::lower_bound(node.intSet.begin(), node.intSet.end(), range->low);
+        return inside == node.intSet.end() || *inside > range->high;
+    }
+    default:
+        return false;
+    }
+}
+
 void checkFits(const Filter::Tree& tree, const TableData& data) {
     bool fits = tree.fields.size() == data.fields.size() && data.columns.size() == data.fields.size();
     for (std::size_t i = 0; fits && i < tree.fields.size(); ++i)
@@ -271,15 +307,22 @@ void checkFits(const Filter::Tree& tree, const TableData& data) {
 } // namespace
 
 void Filter::apply(const TableData& data, std::vector<std::uint32_t>& rows) const {
-    checkFits(*m_tree, data);
+    if (matchesNoRow(data)) {
+        rows.clear();
+        return;
+    }
     Evaluator(*m_tree, data).select(m_tree->root, rows);
 }
 
 bool Filter::matches(const TableData& data, std::uint32_t row) const {
-    checkFits(*m_tree, data);
-    if (row >= data.rowCount)
+    if (row >= data.rowCount || matchesNoRow(data))
         return false;
     return Evaluator(*m_tree, data).matches(m_tree->root, row);
+}
+
+bool Filter::matchesNoRow(const TableData& data) const {
+    checkFits(*m_tree, data);
+    return passesNone(*m_tree, data, m_tree->root);
 }
 
 } // namespace kavrin::data

@@ -188,7 +188,8 @@ void Table::rebuildView() const {
     if (m_keepRowOnRebuild && m_position >= 0 && std::size_t(m_position) < m_view.size())
         keptRow = m_view[std::size_t(m_position)];
     m_view.clear();
-    if (m_data) {
+    // A filter that no row can pass leaves the view empty without a look at the rows.
+    if (m_data && !(m_filter && m_filter->matchesNoRow(*m_data))) {
         m_view.resize(m_data->rowCount);
         std::iota(m_view.begin(), m_view.end(), 0u);
         if (m_filter)

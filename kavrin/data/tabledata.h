@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,10 +69,19 @@ struct Column {
     std::uint32_t rankOf(std::uint32_t id) const { return dictRank.empty() ? id : dictRank[id]; }
 };
 
+// Bounds that every value stored in an integer or date column lies within (blank rows' placeholders
+// included), known without decoding the column.
+struct ValueRange {
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+};
+
 // Decodes the columns of rows read from a table packet, one at a time, from bytes it keeps.
 class ColumnSource {
 public:
     virtual ~ColumnSource() = default;
+    // The bounds of column `index`'s values when the source knows them without decoding it.
+    virtual std::optional<ValueRange> valueRange(std::size_t) const { return std::nullopt; }
     // Fills `column` (empty) with the values of column `index`. Throws when it cannot (memory, or
     // bytes that no longer hold what was checked at load); `column` is then dropped.
     virtual void decode(std::size_t index, Column& column) const = 0;
@@ -104,6 +114,11 @@ public:
     }
     Column& operator[](std::size_t index) { return const_cast<Column&>(std::as_const(*this)[index]); }
     bool isDecoded(std::size_t index) const { return m_slots[index].decoded.load(std::memory_order_acquire); }
+    // The bounds of an integer or date column's values, where known without decoding it (columns
+    // read from a packet); empty otherwise.
+    std::optional<ValueRange> valueRange(std::size_t index) const {
+        return m_source ? m_source->valueRange(index) : std::nullopt;
+    }
 
 private:
     struct Slot {

@@ -553,7 +553,7 @@ template <typename Stored> std::uint64_t largestOffset(std::span<const std::byte
 // Reads integers stored as base and offset, into values when given; each must lie in [low, high].
 template <typename T>
 void readIntegers(Reader& r, T* values, std::uint32_t rows, std::int64_t low, std::int64_t high,
-                  const std::string& field) {
+                  const std::string& field, ValueRange* range = nullptr) {
     const auto width = r.value<std::uint8_t>("integer width");
     const auto base = r.value<std::int64_t>("integer base");
     if (width != 0 && width != 1 && width != 2 && width != 4 && width != 8)
@@ -602,22 +602,29 @@ void readIntegers(Reader& r, T* values, std::uint32_t rows, std::int64_t low, st
     }
     if (base < low || base > high || largest > std::uint64_t(high) - std::uint64_t(base))
         r.fail("field '" + field + "': values outside the range of the field");
+    // Every value is the base plus an offset of at most the largest one.
+    if (range)
+        *range = {base, std::int64_t(std::uint64_t(base) + largest)};
 }
 
-// Reads one column, checking every value; decodes it into c when given, else keeps nothing.
-void readColumn(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows) {
+// Reads one column, checking every value; decodes it into c when given, else keeps nothing. The
+// bounds of an integer or date column's values go to range when given.
+void readColumn(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows,
+                std::optional<ValueRange>* range = nullptr) {
+    ValueRange bounds;
+    ValueRange* const found = range ? &bounds : nullptr;
     const Blanks blanks = readNulls(r, c, rows, field.name);
     switch (field.type) {
     case FieldType::Int16:
         readIntegers(r, c ? &c->ints : nullptr, rows, std::numeric_limits<std::int16_t>::min(),
-                     std::numeric_limits<std::int16_t>::max(), field.name);
+                     std::numeric_limits<std::int16_t>::max(), field.name, found);
         break;
     case FieldType::Int32:
         readIntegers(r, c ? &c->ints : nullptr, rows, std::numeric_limits<std::int32_t>::min(),
-                     std::numeric_limits<std::int32_t>::max(), field.name);
+                     std::numeric_limits<std::int32_t>::max(), field.name, found);
         break;
     case FieldType::Bool:
-        readIntegers(r, c ? &c->ints : nullptr, rows, 0, 1, field.name);
+        readIntegers(r, c ? &c->ints : nullptr, rows, 0, 1, field.name, found);
         break;
     case FieldType::Float: {
         const auto encoding = r.value<std::uint8_t>("float encoding");
@@ -653,7 +660,7 @@ void readColumn(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows
         break;
     }
     case FieldType::DateTime:
-        readIntegers(r, c ? &c->times : nullptr, rows, kMinEpochSeconds, kMaxEpochSeconds, field.name);
+        readIntegers(r, c ? &c->times : nullptr, rows, kMinEpochSeconds, kMaxEpochSeconds, field.name, found);
         break;
     case FieldType::Text:
     case FieldType::Memo:
@@ -662,13 +669,18 @@ void readColumn(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows
     }
     if (field.required && blanks.any())
         r.fail("field '" + field.name + "' is required but has blank rows");
+    const bool integral = field.type == FieldType::Int16 || field.type == FieldType::Int32 ||
+                          field.type == FieldType::Bool || field.type == FieldType::DateTime;
+    if (range && integral)
+        *range = bounds;
 }
 
 // Reads the column that ends at `end` (its length read before it).
-void readColumnTo(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows, std::size_t end) {
+void readColumnTo(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows, std::size_t end,
+                  std::optional<ValueRange>* range = nullptr) {
     const std::size_t packetEnd = r.end();
     r.setEnd(end);
-    readColumn(r, field, c, rows);
+    readColumn(r, field, c, rows, range);
     if (r.at() != end)
         r.fail("field '" + field.name + "': column data has " + std::to_string(end - r.at()) +
                " bytes more than its values");
@@ -684,12 +696,16 @@ public:
     };
 
     PacketColumns(std::shared_ptr<const PacketBytes> bytes, std::string source, std::vector<FieldInfo> fields,
-                  std::uint32_t rows, std::vector<Place> places)
+                  std::uint32_t rows, std::vector<Place> places,
+                  std::vector<std::optional<ValueRange>> ranges)
         : m_bytes(std::move(bytes))
         , m_source(std::move(source))
         , m_fields(std::move(fields))
         , m_rows(rows)
-        , m_places(std::move(places)) {}
+        , m_places(std::move(places))
+        , m_ranges(std::move(ranges)) {}
+
+    std::optional<ValueRange> valueRange(std::size_t index) const override { return m_ranges[index]; }
 
     void decode(std::size_t index, Column& column) const override {
         const std::span<const std::byte> packet = m_bytes->packet();
@@ -709,6 +725,7 @@ private:
     std::vector<FieldInfo> m_fields;
     std::uint32_t m_rows;
     std::vector<Place> m_places;
+    std::vector<std::optional<ValueRange>> m_ranges; // found by the check at load
 };
 
 } // namespace
@@ -887,18 +904,19 @@ TableData readTablePacket(std::shared_ptr<const PacketBytes> bytes, const std::s
     }
     // Every column is checked now, but decoded only when something first reads it.
     std::vector<PacketColumns::Place> places(fieldCount);
+    std::vector<std::optional<ValueRange>> ranges(fieldCount);
     const std::size_t packetEnd = r.end();
     for (std::uint32_t i = 0; i < fieldCount; ++i) {
         const auto length = r.value<std::uint32_t>("column length");
         r.need(length, "column data");
         places[i] = {r.at(), r.at() + length};
-        readColumnTo(r, data.fields[i], nullptr, rowCount, places[i].end);
+        readColumnTo(r, data.fields[i], nullptr, rowCount, places[i].end, &ranges[i]);
     }
     if (r.at() != packetEnd)
         r.fail(std::to_string(packetEnd - r.at()) + " unexpected bytes after the last column");
-    data.columns =
-        ColumnList(fieldCount, std::make_shared<const PacketColumns>(std::move(bytes), source, data.fields,
-                                                                     rowCount, std::move(places)));
+    data.columns = ColumnList(
+        fieldCount, std::make_shared<const PacketColumns>(std::move(bytes), source, data.fields, rowCount,
+                                                          std::move(places), std::move(ranges)));
     return data;
 }
 

@@ -663,6 +663,54 @@ private slots:
         QCOMPARE(fixtures::column(table, "C"), QStringList({QStringLiteral("3"), QStringLiteral("1")}));
     }
 
+    // A filter that no row can pass, as the bounds of the values checked at load show (an equality
+    // with a code below every code, as the empty search has), leaves the view empty without decoding
+    // a column; every filter finds what it finds over the same rows built in memory.
+    void filterThatNoRowCanPass_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("equality below the values") << QStringLiteral("Code = -1") << false;
+        QTest::newRow("equality above the values") << QStringLiteral("Code = 100") << false;
+        QTest::newRow("conjunction with such a part") << QStringLiteral("Market = 2 AND Code = -1") << false;
+        QTest::newRow("set outside the values") << QStringLiteral("Code = -5 OR Code = 100") << false;
+        QTest::newRow("column of one value") << QStringLiteral("Flag = 0") << false;
+        QTest::newRow("date outside") << QStringLiteral("Day = '1990-01-01'") << false;
+        QTest::newRow("equality within") << QStringLiteral("Code = 7") << true;
+        QTest::newRow("equality with the lowest value") << QStringLiteral("Code = 5") << true;
+        QTest::newRow("equality with the highest value") << QStringLiteral("Code = 9") << true;
+        QTest::newRow("set with a member within") << QStringLiteral("Code = -5 OR Code = 9") << true;
+        QTest::newRow("disjunction with a possible part") << QStringLiteral("Market = 7 OR Code = 9") << true;
+        QTest::newRow("inequality") << QStringLiteral("Code <> -1") << true;
+        QTest::newRow("order comparison") << QStringLiteral("Code < -1") << true;
+        QTest::newRow("the one value") << QStringLiteral("Flag = 1") << true;
+    }
+    void filterThatNoRowCanPass() {
+        QFETCH(QString, filter);
+        QFETCH(bool, decodes);
+        constexpr std::string_view csv = "Code:int32,Market:int16,Flag:bool,Day:datetime,Name:text(5)\n"
+                                         "5,0,true,2020-02-01,a\n"
+                                         "7,2,true,2021-04-03,b\n"
+                                         "9,2,true,2022-06-05,c\n"
+                                         ",4,true,,d\n";
+        const auto packed = fixtures::tableFromCsv(csv);
+        const auto built = std::make_shared<const TableData>(readCsvTable(csv, "built"));
+        Table fromPacket;
+        Table fromMemory;
+        for (Table* table : {&fromPacket, &fromMemory}) {
+            table->setFilter(filter.toStdString());
+            table->setFiltered(true);
+        }
+        fromPacket.loadFromData(packed);
+        fromMemory.loadFromData(built);
+        const int count = fromPacket.count();
+        QCOMPARE(count, fromMemory.count());
+        bool decoded = false;
+        for (std::size_t i = 0; i < 4; ++i)
+            decoded = decoded || packed->columns.isDecoded(i);
+        QCOMPARE(decoded, decodes);
+        QCOMPARE(fixtures::column(fromPacket, "Name"), fixtures::column(fromMemory, "Name"));
+    }
+
     // The rows keep their own bytes: what the caller passed may go, and a table file may be
     // replaced by a rename or removed, while the rows still decode what was loaded.
     void rowsOutliveTheirBytes() {
