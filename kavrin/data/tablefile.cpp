@@ -553,7 +553,7 @@ template <typename Stored> std::uint64_t largestOffset(std::span<const std::byte
 // Reads integers stored as base and offset, into values when given; each must lie in [low, high].
 template <typename T>
 void readIntegers(Reader& r, T* values, std::uint32_t rows, std::int64_t low, std::int64_t high,
-                  const std::string& field, ValueRange* range = nullptr) {
+                  const std::string& field, std::optional<ValueRange>* range = nullptr) {
     const auto width = r.value<std::uint8_t>("integer width");
     const auto base = r.value<std::int64_t>("integer base");
     if (width != 0 && width != 1 && width != 2 && width != 4 && width != 8)
@@ -604,27 +604,25 @@ void readIntegers(Reader& r, T* values, std::uint32_t rows, std::int64_t low, st
         r.fail("field '" + field + "': values outside the range of the field");
     // Every value is the base plus an offset of at most the largest one.
     if (range)
-        *range = {base, std::int64_t(std::uint64_t(base) + largest)};
+        *range = ValueRange{base, std::int64_t(std::uint64_t(base) + largest)};
 }
 
 // Reads one column, checking every value; decodes it into c when given, else keeps nothing. The
 // bounds of an integer or date column's values go to range when given.
 void readColumn(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows,
                 std::optional<ValueRange>* range = nullptr) {
-    ValueRange bounds;
-    ValueRange* const found = range ? &bounds : nullptr;
     const Blanks blanks = readNulls(r, c, rows, field.name);
     switch (field.type) {
     case FieldType::Int16:
         readIntegers(r, c ? &c->ints : nullptr, rows, std::numeric_limits<std::int16_t>::min(),
-                     std::numeric_limits<std::int16_t>::max(), field.name, found);
+                     std::numeric_limits<std::int16_t>::max(), field.name, range);
         break;
     case FieldType::Int32:
         readIntegers(r, c ? &c->ints : nullptr, rows, std::numeric_limits<std::int32_t>::min(),
-                     std::numeric_limits<std::int32_t>::max(), field.name, found);
+                     std::numeric_limits<std::int32_t>::max(), field.name, range);
         break;
     case FieldType::Bool:
-        readIntegers(r, c ? &c->ints : nullptr, rows, 0, 1, field.name, found);
+        readIntegers(r, c ? &c->ints : nullptr, rows, 0, 1, field.name, range);
         break;
     case FieldType::Float: {
         const auto encoding = r.value<std::uint8_t>("float encoding");
@@ -660,7 +658,7 @@ void readColumn(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows
         break;
     }
     case FieldType::DateTime:
-        readIntegers(r, c ? &c->times : nullptr, rows, kMinEpochSeconds, kMaxEpochSeconds, field.name, found);
+        readIntegers(r, c ? &c->times : nullptr, rows, kMinEpochSeconds, kMaxEpochSeconds, field.name, range);
         break;
     case FieldType::Text:
     case FieldType::Memo:
@@ -669,10 +667,6 @@ void readColumn(Reader& r, const FieldInfo& field, Column* c, std::uint32_t rows
     }
     if (field.required && blanks.any())
         r.fail("field '" + field.name + "' is required but has blank rows");
-    const bool integral = field.type == FieldType::Int16 || field.type == FieldType::Int32 ||
-                          field.type == FieldType::Bool || field.type == FieldType::DateTime;
-    if (range && integral)
-        *range = bounds;
 }
 
 // Reads the column that ends at `end` (its length read before it).
