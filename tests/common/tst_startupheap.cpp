@@ -1,12 +1,15 @@
 // The heap made ready for a start: a window surface allocated and drawn afterwards finds its pages
-// mapped already, and allocations keep working around the block it mapped. The surface is drawn
-// in a child process of this test, whose heap nothing has used yet, as a program's at its start.
+// mapped already, in huge pages where the system offers them, and allocations keep working around
+// the block it mapped. The surface is drawn in a child process of this test, whose heap nothing
+// has used yet, as a program's at its start.
 #include "common/addresssanitizer.h"
 #include "common/startupheap.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +29,39 @@ constexpr bool kSanitized = false;
 
 const char* const kDrawSurface = "--draw-surface";
 
+// The kilobytes of huge pages in the mapping that holds `address`, from the kernel's account.
+long hugeKilobytesAt(const void* address) {
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const auto at = quintptr(address);
+    bool inside = false;
+    // Read whole: the kernel gives the file no size, so it has no end to test for ahead.
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        // A mapping's first line starts with its range, "start-end"; the lines of its account
+        // start with a name and a colon.
+        const QByteArray first = line.left(line.indexOf(' '));
+        const qsizetype dash = first.indexOf('-');
+        if (dash > 0 && !first.endsWith(':')) {
+            bool startRead = false;
+            bool endRead = false;
+            const quintptr start = first.left(dash).toULongLong(&startRead, 16);
+            const quintptr end = first.mid(dash + 1).toULongLong(&endRead, 16);
+            inside = startRead && endRead && start <= at && at < end;
+        } else if (inside && first == "AnonHugePages:") {
+            return line.mid(first.size()).trimmed().split(' ').first().toLong();
+        }
+    }
+    return 0;
+}
+
 // The child: prepares the heap or not, then allocates and draws the splash's surface (640 x 500
-// pixels of four bytes) and prints the page faults that took.
+// pixels of four bytes) and prints the page faults that took and the huge pages under it.
 int drawSurface(bool prepared) {
 #if defined(__linux__) && defined(__GLIBC__)
     if (prepared)
-        kavrin::platform::prepareStartupHeap(2 << 20);
+        kavrin::platform::prepareStartupHeap(4 << 20);
     constexpr std::size_t kSurface = 640 * 500 * 4;
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
@@ -46,7 +76,8 @@ int drawSurface(bool prepared) {
         sum += drawn[at];
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    std::printf("%ld\n", after.ru_minflt - before.ru_minflt + (sum == 0 ? 1 : 0));
+    std::printf("%ld %ld\n", after.ru_minflt - before.ru_minflt + (sum == 0 ? 1 : 0),
+                hugeKilobytesAt(surface + kSurface / 2));
     std::free(surface);
     return 0;
 #else
@@ -66,6 +97,12 @@ bool kernelMapsAhead() {
 #else
     return false;
 #endif
+}
+
+// Huge pages are offered unless switched off, or unless the kernel has none at all.
+bool hugePagesOffered() {
+    QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return setting.open(QIODevice::ReadOnly) && !setting.readAll().contains("[never]");
 }
 
 } // namespace
@@ -93,11 +130,18 @@ private slots:
             {QString::fromLatin1(kDrawSurface), prepared ? QStringLiteral("1") : QStringLiteral("0")});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitCode(), 0);
+        const QByteArray output = child.readAllStandardOutput().trimmed();
+        const QList<QByteArray> figures = output.split(' ');
+        QCOMPARE(figures.size(), 2);
         bool read = false;
-        const long faults = child.readAllStandardOutput().trimmed().toLong(&read);
+        const long faults = figures[0].toLong(&read);
+        QVERIFY(read);
+        const long hugeKilobytes = figures[1].toLong(&read);
         QVERIFY(read);
         // Each of the surface's 313 pages faults on its first write when nothing mapped it ahead.
-        QVERIFY2((faults < 40) == fewFaults, QByteArray::number(qlonglong(faults)).constData());
+        QVERIFY2((faults < 40) == fewFaults, output.constData());
+        if (prepared && hugePagesOffered())
+            QVERIFY2(hugeKilobytes >= 2048, output.constData());
     }
 
     void allocationsAroundTheMappedBlockStillWork() {

@@ -27,8 +27,8 @@ namespace kavrin {
 
 namespace {
 // About what a start writes into new heap before its first screen shows, the splash's surface
-// (1.3 MB) among it.
-constexpr std::size_t kStartupHeapBytes = 2 << 20;
+// (1.3 MB) among it: two huge pages.
+constexpr std::size_t kStartupHeapBytes = 4 << 20;
 } // namespace
 
 int RunEntry(int argc, char** argv) {
