@@ -135,6 +135,8 @@ private slots:
     void reportCommandsWaitForTheirScreens();
     void escapeDoesNotCloseTheWindow();
     void formCreateRunsAgainByName();
+    void hiddenPanelsBuiltLater_data();
+    void hiddenPanelsBuiltLater();
 
     // The cross reference: the number mode, its suggestions, the list window, the nearest parts.
     void numberSuggestions_data();
@@ -180,7 +182,7 @@ private:
         click("crossReferenceModeLabel");
     }
     NumberListDialog* openNumberList(const QString& pasted);
-    std::unique_ptr<TFmMenu> makeScreen(int marketNumber = kMarket);
+    std::unique_ptr<TFmMenu> makeScreen(int marketNumber = kMarket, bool hiddenPanelsLater = false);
     QString clearFilter() const { return kBrazilClause + kDeveloped + kClearClause; }
     bool gridIsEmpty() const {
         const auto& lines = m_screen->logic().lines();
@@ -209,7 +211,7 @@ void TestFmMenu::initTestCase() {
     ProcessStarter::setInstance(&m_starter);
 }
 
-std::unique_ptr<TFmMenu> TestFmMenu::makeScreen(int marketNumber) {
+std::unique_ptr<TFmMenu> TestFmMenu::makeScreen(int marketNumber, bool hiddenPanelsLater) {
     SearchScreenContext context{
         .tables = m_tables,
         .runSettings =
@@ -232,7 +234,8 @@ std::unique_ptr<TFmMenu> TestFmMenu::makeScreen(int marketNumber) {
         .printResults = [this] { ++m_prints; },
         .showProductRange = [this] { m_reports.append(63); },
         .showCrossReference = [this] { m_reports.append(61); },
-        .openTechnicalSheet = [this](const QString& code) { m_sheets.append(code); }};
+        .openTechnicalSheet = [this](const QString& code) { m_sheets.append(code); },
+        .buildHiddenPanelsLater = hiddenPanelsLater};
     return std::make_unique<TFmMenu>(std::move(context));
 }
 
@@ -1293,6 +1296,81 @@ void TestFmMenu::formCreateRunsAgainByName() {
     QCOMPARE(m_screen->LastSearchFilter(), clearFilter());
     QCOMPARE(markets()->checkedIndexes(), QList<int>{2});
     QVERIFY(combo("cbMontadora")->count() > 0);
+}
+
+namespace {
+
+// What the mode panels hold: every list with its entries and choice, every caption, every
+// box's state, and the order the Tab key takes through the inputs.
+QStringList panelState(const TFmMenu& screen) {
+    QStringList state;
+    for (const char* name : {"Panel4", "Panel8", "Panel1", "Panel7", "crossReferencePanel"}) {
+        const auto* panel = screen.findChild<QWidget*>(QLatin1String(name));
+        for (const QComboBox* box : panel->findChildren<QComboBox*>()) {
+            QStringList entries;
+            for (int at = 0; at < box->count(); ++at)
+                entries.append(box->itemText(at));
+            state.append(box->objectName() + QLatin1Char('=') + entries.join(QLatin1Char('|')) +
+                         QLatin1Char('@') + QString::number(box->currentIndex()) +
+                         (box->isEnabled() ? QString() : QStringLiteral(" off")));
+        }
+        for (const QLabel* caption : panel->findChildren<QLabel*>())
+            state.append(caption->objectName() + QLatin1Char(':') + caption->text() +
+                         (caption->pixmap().isNull() ? QString() : QStringLiteral(" [picture]")) +
+                         (caption->isHidden() ? QStringLiteral(" hidden") : QString()));
+        for (const QLineEdit* box : panel->findChildren<QLineEdit*>())
+            state.append(box->objectName() + (box->isEnabled() ? QString() : QStringLiteral(" off")));
+    }
+    QWidget* first = screen.findChild<QWidget*>(QStringLiteral("Escolhe_Mercado"));
+    QStringList tabOrder;
+    for (QWidget* at = first->nextInFocusChain(); at != first && tabOrder.size() < 60;
+         at = at->nextInFocusChain()) {
+        if (at->focusPolicy() & Qt::TabFocus)
+            tabOrder.append(at->objectName());
+    }
+    state.append(QStringLiteral("tab: ") + tabOrder.join(QLatin1Char(' ')));
+    return state;
+}
+
+} // namespace
+
+void TestFmMenu::hiddenPanelsBuiltLater_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("after the first paint") << QStringLiteral("paint");
+    QTest::newRow("by a mode command before it") << QStringLiteral("mode");
+    QTest::newRow("by a menu command before it") << QStringLiteral("menu");
+}
+
+// The program's start builds the other modes' panels after the screen first shows: until then
+// the screen searches by Kavrin code as ever, and once built they hold what they would have held
+// had they come with the screen.
+void TestFmMenu::hiddenPanelsBuiltLater() {
+    QFETCH(QString, trigger);
+    const QStringList builtWithTheScreen = panelState(*m_screen);
+    m_screen = makeScreen(kMarket, true);
+    QVERIFY(!m_screen->findChild<QComboBox*>(QStringLiteral("cbMontadora")));
+    QCOMPARE(m_screen->LastSearchFilter(), clearFilter());
+    QVERIFY(combo("cbCodKavrin")->count() > 0);
+
+    if (trigger == QLatin1String("paint")) {
+        showScreen();
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->findChild<QComboBox*>(QStringLiteral("cbMontadora")), 30000);
+    } else if (trigger == QLatin1String("mode")) {
+        m_screen->lblMenuVeiculoClick();
+        QVERIFY(!widget<QWidget>("Panel4")->isHidden());
+        QVERIFY(!combo("cbMontadora")->isHidden());
+        m_screen->lblCodigoKavrinClick();
+    } else {
+        m_screen->findChild<QAction*>(QStringLiteral("actProductRange"))->trigger();
+        QCOMPARE(m_reports, QList<int>{63});
+    }
+    QCOMPARE(panelState(*m_screen), builtWithTheScreen);
+
+    // And the panels work as ever.
+    checkAllMarkets();
+    m_screen->lblMenuVeiculoClick();
+    choose("cbMontadora", 0);
+    QVERIFY(combo("cbVeiculo")->count() > 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -484,7 +484,7 @@ private slots:
         if (!realSearchScreen) // the real screen's clear search empties the grid's table
             QVERIFY(run->form->tables().cdsStringGrid.count() > 0);
         else
-            QVERIFY(run->form->searchScreen()->findChild<QComboBox*>(QStringLiteral("cbMontadora"))->count() >
+            QVERIFY(run->form->searchScreen()->findChild<QComboBox*>(QStringLiteral("cbCodKavrin"))->count() >
                     0);
         verifyCompleteCatalogue();
         QVERIFY(!QFile::exists(file(QStringLiteral("kavrin2009.zip"))));

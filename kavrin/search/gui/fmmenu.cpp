@@ -16,7 +16,12 @@
 #include "nearestpartsdialog.h"
 #include "numberlistdialog.h"
 #include "resultsgrid.h"
+#include "ui_crossreferencepanel.h"
+#include "ui_dimensionspanel.h"
 #include "ui_fmmenu.h"
+#include "ui_originalnumberpanel.h"
+#include "ui_piecepicturespanel.h"
+#include "ui_vehiclepanel.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -30,6 +35,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStringListModel>
+#include <QTimer>
 #include <QValidator>
 #include <tuple>
 #include <utility>
@@ -100,6 +106,25 @@ QPixmap renderPicture(const QString& resource, const QSize& size, qreal ratio) {
                                  ratio, assets::PictureFit::CentreTransparent);
 }
 
+const QString kButtonFace = QStringLiteral(":/kavrin/search/button.svg");
+
+// Puts pictures into labels, each drawn once per picture and size: the button faces share one.
+class PictureLabels {
+public:
+    void show(QLabel* label, const QString& resource) {
+        const QString key = resource + QLatin1Char('@') + QString::number(label->width()) + QLatin1Char('x') +
+                            QString::number(label->height());
+        auto it = m_drawn.find(key);
+        if (it == m_drawn.end())
+            it = m_drawn.insert(key, renderPicture(resource, label->size(), m_ratio));
+        label->setPixmap(*it);
+    }
+
+private:
+    const qreal m_ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QHash<QString, QPixmap> m_drawn;
+};
+
 // Letters typed into the code box become capitals.
 class UpperCaseValidator : public QValidator {
 public:
@@ -132,22 +157,55 @@ constexpr PiecePicture kAllPiecePictures[] = {PiecePicture::DiscoSolidoCubo, Pie
                                               PiecePicture::DiscoVentCubo,   PiecePicture::DiscoVent,
                                               PiecePicture::TamborCubo,      PiecePicture::Tambor};
 
+const QColor kDarkText(51, 51, 51);
+
+struct Look {
+    QWidget* widget;
+    int pixels;
+    bool bold;
+    QColor colour;
+};
+
+template <std::size_t N> void applyLooks(const Look (&looks)[N]) {
+    for (const Look& look : looks) {
+        look.widget->setFont(pixelFont(look.pixels, look.bold));
+        setTextColour(look.widget, look.colour);
+    }
+}
+
+// The picture buttons' captions: bold, transparent, over the button face.
+void applyCaptionLook(std::initializer_list<QLabel*> captions) {
+    for (QLabel* caption : captions) {
+        caption->setFont(pixelFont(11, true));
+        setTextColour(caption, kDarkText);
+        caption->setAttribute(Qt::WA_TranslucentBackground);
+    }
+}
+
 constexpr MeasureBox kAllMeasureBoxes[] = {
     MeasureBox::TH, MeasureBox::THMin, MeasureBox::Diam, MeasureBox::DiamMax, MeasureBox::A,
     MeasureBox::B,  MeasureBox::C1,    MeasureBox::C2,   MeasureBox::D,       MeasureBox::E};
 
 } // namespace
 
+// The widgets' names are unique over the forms, so each is reached by its name alone.
+struct TFmMenu::Widgets : Ui::TFmMenu,
+                          Ui::VehiclePanel,
+                          Ui::OriginalNumberPanel,
+                          Ui::DimensionsPanel,
+                          Ui::PiecePicturesPanel,
+                          Ui::CrossReferencePanel {};
+
 TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::TFmMenu>())
+    , ui(std::make_unique<Widgets>())
     , m_context(std::move(context)) {
     assets::initialize();
     // The form's own background and font first: each control takes them on as it is made,
     // instead of all of them being told of a change once they exist.
     setBackground(this, Qt::white);
     setFont(pixelFont(11, false));
-    ui->setupUi(this);
+    ui->Ui::TFmMenu::setupUi(this);
     // A fixed window with the system menu and the minimise button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -177,12 +235,13 @@ TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
     m_numberCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_numberCompleter->setCompletionRole(kSuggestedNumberRole);
     m_numberCompleter->setMaxVisibleItems(kSuggestionCount);
-    m_numberCompleter->setWidget(ui->numberEdit);
     m_numberCompleter->popup()->setObjectName(QStringLiteral("suggestionList"));
 
     applyLook();
     loadPictures();
     connectHandlers();
+    if (!m_context.buildHiddenPanelsLater)
+        buildHiddenPanels();
 
     // The screen opens in the Kavrin code mode.
     for (QWidget* panel : {ui->Panel4, ui->Panel8, ui->Panel1, ui->Panel7, ui->crossReferencePanel})
@@ -197,6 +256,29 @@ TFmMenu::TFmMenu(SearchScreenContext context, QWidget* parent)
     if (m_context.waitForTables)
         m_context.waitForTables();
     FormCreate();
+}
+
+void TFmMenu::buildHiddenPanels() {
+    if (m_panelsBuilt)
+        return;
+    m_panelsBuilt = true;
+    ui->Ui::VehiclePanel::setupUi(ui->Panel4);
+    ui->Ui::OriginalNumberPanel::setupUi(ui->Panel8);
+    ui->Ui::DimensionsPanel::setupUi(ui->Panel1);
+    ui->Ui::PiecePicturesPanel::setupUi(ui->Panel7);
+    ui->Ui::CrossReferencePanel::setupUi(ui->crossReferencePanel);
+    m_numberCompleter->setWidget(ui->numberEdit);
+    applyPanelLook();
+    loadPanelPictures();
+    connectPanelHandlers();
+    setPanelTabOrder();
+    // Built after the screen's creation: their lists and texts as FormCreate gave the others.
+    if (m_logic) {
+        const int language = m_settings.languageNumber;
+        fillPanelLists(language);
+        for (QWidget* panel : {ui->Panel4, ui->Panel8, ui->Panel1, ui->Panel7, ui->crossReferencePanel})
+            i18n::ApplyFormTexts(panel, language);
+    }
 }
 
 TFmMenu::~TFmMenu() {
@@ -224,13 +306,7 @@ int TFmMenu::languageNumber() const {
 }
 
 void TFmMenu::applyLook() {
-    struct Look {
-        QWidget* widget;
-        int pixels;
-        bool bold;
-        QColor colour;
-    };
-    const QColor dark(51, 51, 51);
+    const QColor dark = kDarkText;
     const QColor bandTitle(69, 69, 69);
     const Look looks[] = {
         {ui->Label1, 16, true, QColor(114, 114, 114)},
@@ -245,44 +321,11 @@ void TFmMenu::applyLook() {
         {ui->Label3, 11, false, dark},
         {ui->Escolhe_Mercado, 12, false, dark},
         {ui->lblCodKavrin, 11, false, dark},
-        {ui->lblMontadora2, 11, false, dark},
-        {ui->lblVeiculo, 11, false, dark},
-        {ui->lblEixo, 11, false, dark},
-        {ui->lblAno, 11, false, dark},
-        {ui->lblNumeroOriginal, 11, false, dark},
-        {ui->numberLabel, 11, false, dark},
-        {ui->matchLabel, 12, true, dark},
-        {ui->nearestPartsLabel, 11, false, QColor(0, 70, 160)},
-        {ui->lblTipoPeca, 11, false, dark},
-        {ui->lblCubo, 11, false, dark},
-        {ui->lblTipoPista, 11, false, dark},
-        {ui->lblDiscoSolidoCCubo, 11, true, dark},
         {ui->StatusPanel0, 11, false, dark},
         {ui->StatusPanel1, 11, false, dark},
     };
-    for (const Look& look : looks) {
-        look.widget->setFont(pixelFont(look.pixels, look.bold));
-        setTextColour(look.widget, look.colour);
-    }
-    // The picture buttons' captions: bold, transparent, over the button face.
-    for (QLabel* caption :
-         {ui->Label7, ui->Label8, ui->Label2, ui->Label4, ui->Label5, ui->Label6, ui->Label9, ui->Label10,
-          ui->numberSearchLabel, ui->numberClearLabel, ui->numberListLabel}) {
-        caption->setFont(pixelFont(11, true));
-        setTextColour(caption, dark);
-        caption->setAttribute(Qt::WA_TranslucentBackground);
-    }
-    // The measure boxes' letter labels and their "mm" labels.
-    for (QLabel* label : ui->Panel1->findChildren<QLabel*>()) {
-        if (label->objectName().endsWith(QLatin1String("UnitLabel"))) {
-            label->setFont(pixelFont(12, false));
-            setTextColour(label, dark);
-        }
-    }
-    for (MeasureBox box : kAllMeasureBoxes) {
-        measureLabel(box)->setFont(pixelFont(12, false));
-        setTextColour(measureLabel(box), kEnabledMeasureColour);
-    }
+    applyLooks(looks);
+    applyCaptionLook({ui->Label7, ui->Label8});
 
     setBackground(ui->Label11, QColor(249, 249, 249));
     setBackground(ui->Panel3, QColor(225, 225, 225));
@@ -292,9 +335,6 @@ void TFmMenu::applyLook() {
     for (QWidget* panel :
          {ui->Panel1, ui->Panel2, ui->Panel4, ui->Panel8, ui->crossReferencePanel, ui->pnLogo})
         setBackground(panel, Qt::white);
-    QFont link = ui->nearestPartsLabel->font();
-    link.setUnderline(true);
-    ui->nearestPartsLabel->setFont(link);
     ui->StatusPanel0->setIndent(4);
     ui->StatusPanel1->setIndent(4);
 
@@ -307,76 +347,63 @@ void TFmMenu::applyLook() {
     ui->lblVisualizarImpressao->setBuddy(ui->Image2);
 }
 
-void TFmMenu::loadPictures() {
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    // Drawn once per picture and size: the eleven button faces share one pixmap.
-    QHash<QString, QPixmap> drawn;
-    const auto show = [ratio, &drawn](QLabel* label, const QString& resource) {
-        const QString key = resource + QLatin1Char('@') + QString::number(label->width()) + QLatin1Char('x') +
-                            QString::number(label->height());
-        auto it = drawn.find(key);
-        if (it == drawn.end())
-            it = drawn.insert(key, renderPicture(resource, label->size(), ratio));
-        label->setPixmap(*it);
+void TFmMenu::applyPanelLook() {
+    const Look looks[] = {
+        {ui->lblMontadora2, 11, false, kDarkText},     {ui->lblVeiculo, 11, false, kDarkText},
+        {ui->lblEixo, 11, false, kDarkText},           {ui->lblAno, 11, false, kDarkText},
+        {ui->lblNumeroOriginal, 11, false, kDarkText}, {ui->numberLabel, 11, false, kDarkText},
+        {ui->matchLabel, 12, true, kDarkText},         {ui->nearestPartsLabel, 11, false, QColor(0, 70, 160)},
+        {ui->lblTipoPeca, 11, false, kDarkText},       {ui->lblCubo, 11, false, kDarkText},
+        {ui->lblTipoPista, 11, false, kDarkText},      {ui->lblDiscoSolidoCCubo, 11, true, kDarkText},
     };
-    show(ui->imgLogo, QStringLiteral(":/kavrin/search/logo.svg"));
-    show(ui->Image10, QStringLiteral(":/kavrin/search/product.svg"));
-    show(ui->Image31, QStringLiteral(":/kavrin/search/car.svg"));
-    show(ui->Image2, QStringLiteral(":/kavrin/search/printer.svg"));
-    show(ui->Image34, QStringLiteral(":/kavrin/search/calendar.svg"));
-    show(ui->Image33, QStringLiteral(":/kavrin/search/chassis.svg"));
-    show(ui->Image1, QStringLiteral(":/kavrin/search/disc_drum.svg"));
-    show(ui->Image25, QStringLiteral(":/kavrin/search/barcode.svg"));
-    for (QLabel* face : {ui->Image8, ui->Image9, ui->Image5, ui->Image6, ui->Image4, ui->Image7, ui->Image3,
-                         ui->imgLegenda, ui->numberSearchImage, ui->numberClearImage, ui->numberListImage}) {
-        show(face, QStringLiteral(":/kavrin/search/button.svg"));
+    applyLooks(looks);
+    applyCaptionLook({ui->Label2, ui->Label4, ui->Label5, ui->Label6, ui->Label9, ui->Label10,
+                      ui->numberSearchLabel, ui->numberClearLabel, ui->numberListLabel});
+    // The measure boxes' letter labels and their "mm" labels.
+    for (QLabel* label : ui->Panel1->findChildren<QLabel*>()) {
+        if (label->objectName().endsWith(QLatin1String("UnitLabel"))) {
+            label->setFont(pixelFont(12, false));
+            setTextColour(label, kDarkText);
+        }
+    }
+    for (MeasureBox box : kAllMeasureBoxes) {
+        measureLabel(box)->setFont(pixelFont(12, false));
+        setTextColour(measureLabel(box), kEnabledMeasureColour);
+    }
+    QFont link = ui->nearestPartsLabel->font();
+    link.setUnderline(true);
+    ui->nearestPartsLabel->setFont(link);
+}
+
+void TFmMenu::loadPictures() {
+    PictureLabels pictures;
+    pictures.show(ui->imgLogo, QStringLiteral(":/kavrin/search/logo.svg"));
+    pictures.show(ui->Image10, QStringLiteral(":/kavrin/search/product.svg"));
+    pictures.show(ui->Image31, QStringLiteral(":/kavrin/search/car.svg"));
+    pictures.show(ui->Image2, QStringLiteral(":/kavrin/search/printer.svg"));
+    pictures.show(ui->Image34, QStringLiteral(":/kavrin/search/calendar.svg"));
+    pictures.show(ui->Image33, QStringLiteral(":/kavrin/search/chassis.svg"));
+    pictures.show(ui->Image1, QStringLiteral(":/kavrin/search/disc_drum.svg"));
+    pictures.show(ui->Image25, QStringLiteral(":/kavrin/search/barcode.svg"));
+    for (QLabel* face : {ui->Image8, ui->Image9})
+        pictures.show(face, kButtonFace);
+}
+
+void TFmMenu::loadPanelPictures() {
+    PictureLabels pictures;
+    for (QLabel* face : {ui->Image5, ui->Image6, ui->Image4, ui->Image7, ui->Image3, ui->imgLegenda,
+                         ui->numberSearchImage, ui->numberClearImage, ui->numberListImage}) {
+        pictures.show(face, kButtonFace);
     }
 }
 
 void TFmMenu::connectHandlers() {
     // Pictures and labels that act on a click (press and release over the same control).
-    for (QLabel* label : {ui->lblCodigoKavrin,
-                          ui->lblMenuVeiculo,
-                          ui->lblMenuNumOriginal,
-                          ui->lblMenuMedidas,
-                          ui->Image8,
-                          ui->Label7,
-                          ui->Image5,
-                          ui->Label2,
-                          ui->Image4,
-                          ui->Label5,
-                          ui->Image3,
-                          ui->Label9,
-                          ui->Image10,
-                          ui->Image9,
-                          ui->Label8,
-                          ui->Image6,
-                          ui->Label4,
-                          ui->Image7,
-                          ui->Label6,
-                          ui->imgLegenda,
-                          ui->Label10,
-                          ui->lblVisualizarImpressao,
-                          ui->Image2,
-                          ui->crossReferenceModeLabel,
-                          ui->numberSearchImage,
-                          ui->numberSearchLabel,
-                          ui->numberClearImage,
-                          ui->numberClearLabel,
-                          ui->numberListImage,
-                          ui->numberListLabel,
-                          ui->nearestPartsLabel}) {
+    for (QLabel* label : {ui->lblCodigoKavrin, ui->lblMenuVeiculo, ui->lblMenuNumOriginal, ui->lblMenuMedidas,
+                          ui->Image8, ui->Label7, ui->Image10, ui->Image9, ui->Label8,
+                          ui->lblVisualizarImpressao, ui->Image2, ui->crossReferenceModeLabel}) {
         label->installEventFilter(this);
     }
-    connect(ui->numberEdit, &QLineEdit::textEdited, this,
-            [this](const QString& text) { runGuarded([this, text] { numberEditEdited(text); }); });
-    connect(ui->numberEdit, &QLineEdit::returnPressed, this, [this] {
-        // Enter in the box runs the search, whether or not a suggestion was on show.
-        m_numberCompleter->popup()->hide();
-        runGuarded([this] { numberSearchClick(); });
-    });
-    connect(m_numberCompleter, qOverload<const QString&>(&QCompleter::activated), this,
-            [this](const QString& number) { runGuarded([this, number] { suggestionChosen(number); }); });
     const auto guarded = [this](void (TFmMenu::*handler)()) {
         return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
     };
@@ -396,13 +423,6 @@ void TFmMenu::connectHandlers() {
         ui->CustomItem6->addAction(action);
         connect(action, &QAction::triggered, this, guarded(handler));
     }
-
-    // The lists' change handlers run on the user's choice only, not when the program sets one.
-    connect(ui->cbMontadora, &QComboBox::activated, this, guarded(&TFmMenu::cbMontadoraChange));
-    connect(ui->cbVeiculo, &QComboBox::activated, this, guarded(&TFmMenu::cbVeiculoChange));
-    connect(ui->cbTipoPeca, &QComboBox::activated, this, guarded(&TFmMenu::cbTipoPecaChange));
-    connect(ui->cbCubo, &QComboBox::activated, this, guarded(&TFmMenu::cbCuboChange));
-    connect(ui->Tipo_Pista, &QComboBox::activated, this, guarded(&TFmMenu::Tipo_PistaChange));
     connect(ui->Escolhe_Mercado, &TCheckedComboBox::checkedChanged, this, [this] {
         if (!m_syncingMarkets)
             runGuarded([this] { Escolhe_MercadoChange(); });
@@ -419,8 +439,65 @@ void TFmMenu::connectHandlers() {
     connect(grid, &QTableView::clicked, this, guarded(&TFmMenu::strgrdDadosClick));
 }
 
+void TFmMenu::connectPanelHandlers() {
+    for (QLabel* label :
+         {ui->Image5, ui->Label2, ui->Image4, ui->Label5, ui->Image3, ui->Label9, ui->Image6, ui->Label4,
+          ui->Image7, ui->Label6, ui->imgLegenda, ui->Label10, ui->numberSearchImage, ui->numberSearchLabel,
+          ui->numberClearImage, ui->numberClearLabel, ui->numberListImage, ui->numberListLabel,
+          ui->nearestPartsLabel}) {
+        label->installEventFilter(this);
+    }
+    connect(ui->numberEdit, &QLineEdit::textEdited, this,
+            [this](const QString& text) { runGuarded([this, text] { numberEditEdited(text); }); });
+    connect(ui->numberEdit, &QLineEdit::returnPressed, this, [this] {
+        // Enter in the box runs the search, whether or not a suggestion was on show.
+        m_numberCompleter->popup()->hide();
+        runGuarded([this] { numberSearchClick(); });
+    });
+    connect(m_numberCompleter, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& number) { runGuarded([this, number] { suggestionChosen(number); }); });
+    const auto guarded = [this](void (TFmMenu::*handler)()) {
+        return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
+    };
+    // The lists' change handlers run on the user's choice only, not when the program sets one.
+    connect(ui->cbMontadora, &QComboBox::activated, this, guarded(&TFmMenu::cbMontadoraChange));
+    connect(ui->cbVeiculo, &QComboBox::activated, this, guarded(&TFmMenu::cbVeiculoChange));
+    connect(ui->cbTipoPeca, &QComboBox::activated, this, guarded(&TFmMenu::cbTipoPecaChange));
+    connect(ui->cbCubo, &QComboBox::activated, this, guarded(&TFmMenu::cbCuboChange));
+    connect(ui->Tipo_Pista, &QComboBox::activated, this, guarded(&TFmMenu::Tipo_PistaChange));
+}
+
+void TFmMenu::setPanelTabOrder() {
+    const QList<QWidget*> order = {ui->Escolhe_Mercado,
+                                   ui->cbCodKavrin,
+                                   ui->cbMontadora,
+                                   ui->cbVeiculo,
+                                   ui->cbEixo,
+                                   ui->edtAno,
+                                   ui->edtNumeroOriginal,
+                                   ui->numberEdit,
+                                   ui->cbTipoPeca,
+                                   ui->cbCubo,
+                                   ui->Tipo_Pista,
+                                   ui->edtTH,
+                                   ui->M2,
+                                   ui->M3,
+                                   ui->M4,
+                                   ui->M5,
+                                   ui->M6,
+                                   ui->M7,
+                                   ui->M8,
+                                   ui->M9,
+                                   ui->M10,
+                                   ui->strgrdDados};
+    for (qsizetype at = 1; at < order.size(); ++at)
+        setTabOrder(order[at - 1], order[at]);
+}
+
 void TFmMenu::runGuarded(const std::function<void()>& handler) {
     try {
+        // A command may reach any mode's inputs.
+        buildHiddenPanels();
         handler();
     } catch (...) {
         // Dropped without a message, as the program-wide handler drops it.
@@ -470,6 +547,24 @@ void TFmMenu::FormCreate() {
         m_logic->SetUpMarkets(m_settings.marketNumber);
     syncMarketSelector();
 
+    // 3 and 4: the hidden panels' lists, once they are built.
+    if (m_panelsBuilt)
+        fillPanelLists(language);
+
+    // 5. The code list, with no selection.
+    ui->cbCodKavrin->setEditText(QString());
+    m_codes->setStringList(m_logic->FillCodeList());
+    ui->cbCodKavrin->setCurrentIndex(-1);
+    ui->cbCodKavrin->setEditText(QString());
+
+    // 6. Texts.
+    i18n::ApplyFormTexts(this, language);
+
+    // 7. The clear search: an empty grid.
+    RunSearch(SearchKind::Clear);
+}
+
+void TFmMenu::fillPanelLists(int language) {
     // 3. Manufacturers; the vehicle list empty.
     ui->cbMontadora->clear();
     ui->cbMontadora->addItems(m_logic->FillManufacturerList());
@@ -490,18 +585,6 @@ void TFmMenu::FormCreate() {
     cbTipoPecaChange();
     ui->cbCubo->setCurrentIndex(0);
     ui->Tipo_Pista->setCurrentIndex(0);
-
-    // 5. The code list, with no selection.
-    ui->cbCodKavrin->setEditText(QString());
-    m_codes->setStringList(m_logic->FillCodeList());
-    ui->cbCodKavrin->setCurrentIndex(-1);
-    ui->cbCodKavrin->setEditText(QString());
-
-    // 6. Texts.
-    i18n::ApplyFormTexts(this, language);
-
-    // 7. The clear search: an empty grid.
-    RunSearch(SearchKind::Clear);
 }
 
 void TFmMenu::ReloadTables() {
@@ -512,6 +595,7 @@ void TFmMenu::ReloadTables() {
 }
 
 void TFmMenu::ResetSearchScreen() {
+    buildHiddenPanels();
     // 1. The vehicle list follows the market checks as they are now.
     cbMontadoraChange();
     cbVeiculoChange();
@@ -616,6 +700,10 @@ void TFmMenu::crossReferenceModeLabelClick() {
 
 SearchInputs TFmMenu::currentInputs() const {
     SearchInputs inputs;
+    inputs.code.code = ui->cbCodKavrin->currentText();
+    // Panels not built yet hold their first, empty inputs.
+    if (!m_panelsBuilt)
+        return inputs;
     inputs.vehicle.manufacturer =
         ui->cbMontadora->currentIndex() >= 0 ? ui->cbMontadora->currentText() : QString();
     inputs.vehicle.vehiclePosition = ui->cbVeiculo->currentIndex();
@@ -623,7 +711,6 @@ SearchInputs TFmMenu::currentInputs() const {
     inputs.vehicle.axlePosition = ui->cbEixo->currentIndex();
     inputs.originalNumber.number = ui->edtNumeroOriginal->text();
     inputs.number.number = ui->numberEdit->text();
-    inputs.code.code = ui->cbCodKavrin->currentText();
     inputs.dimensions.pieceTypePosition = ui->cbTipoPeca->currentIndex();
     inputs.dimensions.hubPosition = ui->cbCubo->currentIndex();
     inputs.dimensions.trackPosition = ui->Tipo_Pista->currentIndex();
@@ -1041,7 +1128,7 @@ bool TFmMenu::eventFilter(QObject* watched, QEvent* event) {
 
     using Click = void (TFmMenu::*)();
     static const auto handlerOf = [](const TFmMenu* form, const QObject* object) -> Click {
-        const Ui::TFmMenu& u = *form->ui;
+        const Widgets& u = *form->ui;
         if (object == u.lblCodigoKavrin)
             return &TFmMenu::lblCodigoKavrinClick;
         if (object == u.lblMenuVeiculo)
@@ -1105,6 +1192,15 @@ void TFmMenu::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFmMenu::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    // After the first paint is on screen; commands build the panels at once if they come first.
+    if (!m_panelsBuilt && !m_panelsBuildPosted) {
+        m_panelsBuildPosted = true;
+        QTimer::singleShot(0, this, [this] { buildHiddenPanels(); });
+    }
 }
 
 void TFmMenu::showEvent(QShowEvent* event) {

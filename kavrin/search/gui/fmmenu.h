@@ -22,10 +22,6 @@ struct CatalogueTables;
 }
 } // namespace kavrin
 
-namespace Ui {
-class TFmMenu;
-} // namespace Ui
-
 namespace kavrin::search {
 
 class CrossReference;
@@ -68,6 +64,11 @@ struct SearchScreenContext {
     // The double click and Enter on the grid: the line's product code, empty for a line without
     // a part (a heading with another heading under it).
     std::function<void(const QString& productCode)> openTechnicalSheet;
+
+    // The panels of the modes the screen does not open in are built once it has first painted
+    // (the program's start: the screen shows sooner), or before any command that needs them;
+    // false builds them with the screen.
+    bool buildHiddenPanelsLater = false;
 };
 
 // The search screen: five search modes (Kavrin code, vehicle, original number, dimensions, cross
@@ -172,14 +173,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The screen's widgets: its frame with the Kavrin code mode, and the other modes' panels,
+    // each of its own form, built into the frame's placeholders.
+    struct Widgets;
+
+    // Builds the panels of the modes the screen does not open in, once; fills their lists when
+    // the screen's lists are filled already.
+    void buildHiddenPanels();
     // Runs an event handler; an error that escapes it is dropped without a message, and the
     // handler stops at the failing step.
     void runGuarded(const std::function<void()>& handler);
     void applyLook();
+    void applyPanelLook();
     void loadPictures();
+    void loadPanelPictures();
     void connectHandlers();
+    void connectPanelHandlers();
+    void setPanelTabOrder();
+    // FormCreate's lists of the hidden panels: the manufacturers and the fixed lists.
+    void fillPanelLists(int language);
     void setModeLabelLook(QLabel* label, bool active, const QColor& colour);
     SearchInputs currentInputs() const;
     void refillGridView();
@@ -197,7 +212,9 @@ private:
     bool showNearestParts(bool afterEmptySearch);
     void openSheet(const QString& productCode);
 
-    std::unique_ptr<Ui::TFmMenu> ui;
+    std::unique_ptr<Widgets> ui;
+    bool m_panelsBuilt = false;
+    bool m_panelsBuildPosted = false;
     SearchScreenContext m_context;
     SearchScreenContext::RunSettings m_settings;
     std::unique_ptr<SearchLogic> m_logic;

@@ -55,7 +55,8 @@ std::unique_ptr<QDialog> CreateSearchScreen(TFmMain& dataForm) {
             },
         .showProductRange = [reports] { reports::ShowProductRange(*reports); },
         .showCrossReference = [reports] { reports::ShowCrossReference(*reports); },
-        .openTechnicalSheet = [sheets](const QString& productCode) { sheets->Open(productCode); }};
+        .openTechnicalSheet = [sheets](const QString& productCode) { sheets->Open(productCode); },
+        .buildHiddenPanelsLater = true};
     auto menu = std::make_unique<search::TFmMenu>(std::move(context));
     *screen = menu.get();
     sheets->setSearchScreen(menu.get());
