@@ -404,9 +404,6 @@ void TFmMenu::connectHandlers() {
                           ui->lblVisualizarImpressao, ui->Image2, ui->crossReferenceModeLabel}) {
         label->installEventFilter(this);
     }
-    const auto guarded = [this](void (TFmMenu::*handler)()) {
-        return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
-    };
     connect(ui->CustomItem7, &QAction::triggered, this, guarded(&TFmMenu::CustomItem7Click));
     connect(ui->CustomItem8, &QAction::triggered, this, guarded(&TFmMenu::CustomItem8Click));
     connect(ui->CustomItem1, &QAction::triggered, this, guarded(&TFmMenu::CustomItem1Click));
@@ -456,9 +453,6 @@ void TFmMenu::connectPanelHandlers() {
     });
     connect(m_numberCompleter, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& number) { runGuarded([this, number] { suggestionChosen(number); }); });
-    const auto guarded = [this](void (TFmMenu::*handler)()) {
-        return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
-    };
     // The lists' change handlers run on the user's choice only, not when the program sets one.
     connect(ui->cbMontadora, &QComboBox::activated, this, guarded(&TFmMenu::cbMontadoraChange));
     connect(ui->cbVeiculo, &QComboBox::activated, this, guarded(&TFmMenu::cbVeiculoChange));
@@ -492,6 +486,10 @@ void TFmMenu::setPanelTabOrder() {
                                    ui->strgrdDados};
     for (qsizetype at = 1; at < order.size(); ++at)
         setTabOrder(order[at - 1], order[at]);
+}
+
+std::function<void()> TFmMenu::guarded(void (TFmMenu::*handler)()) {
+    return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
 }
 
 void TFmMenu::runGuarded(const std::function<void()>& handler) {

@@ -186,6 +186,8 @@ private:
     // Runs an event handler; an error that escapes it is dropped without a message, and the
     // handler stops at the failing step.
     void runGuarded(const std::function<void()>& handler);
+    // A handler of a signal that runs the member function through runGuarded.
+    std::function<void()> guarded(void (TFmMenu::*handler)());
     void applyLook();
     void applyPanelLook();
     void loadPictures();
