@@ -2,6 +2,7 @@
 #include "common/gui/usermessages.h"
 #include "common/platform.h"
 #include "kavrin/startup/exemod.h"
+#include "kavrin/startup/gui/cataloguestyle.h"
 #include "kavrin/startup/gui/fontcheck.h"
 #include "kavrin/startup/gui/programentry.h"
 #include "kavrin/startup/gui/startupmessages.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontInfo>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -410,6 +413,46 @@ private slots:
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("Open Sans"));
         font.setBold(true);
         QVERIFY(QFontInfo(font).bold());
+    }
+
+    // The menu bar's overflow arrows are drawn by the catalogue's style, at whatever size the
+    // button asks: two chevrons pointing right, or down for a vertical bar.
+    void menuBarOverflowArrows_data() {
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("horizontal, 16 pixels") << false << 16;
+        QTest::newRow("vertical, 16 pixels") << true << 16;
+        QTest::newRow("horizontal, 32 pixels") << false << 32;
+    }
+    void menuBarOverflowArrows() {
+        QFETCH(bool, vertical);
+        QFETCH(int, pixels);
+        const kavrin::CatalogueStyle style;
+        const QIcon icon = style.standardIcon(vertical ? QStyle::SP_ToolBarVerticalExtensionButton
+                                                       : QStyle::SP_ToolBarHorizontalExtensionButton);
+        QVERIFY(!icon.isNull());
+        const QImage image =
+            icon.pixmap(QSize(pixels, pixels)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(pixels, pixels));
+        // The chevrons' tips: the ink furthest right (or down) lies on the middle line.
+        int inked = 0;
+        int tipAlong = -1;
+        int tipAcross = -1;
+        for (int y = 0; y < pixels; ++y) {
+            for (int x = 0; x < pixels; ++x) {
+                if (qAlpha(image.pixel(x, y)) < 128)
+                    continue;
+                ++inked;
+                const int along = vertical ? y : x;
+                if (along > tipAlong) {
+                    tipAlong = along;
+                    tipAcross = vertical ? x : y;
+                }
+            }
+        }
+        QVERIFY(inked > pixels);
+        QVERIFY2(qAbs(tipAcross - pixels / 2) <= pixels / 8, QByteArray::number(tipAcross).constData());
+        QVERIFY(tipAlong >= pixels * 3 / 4 && tipAlong < pixels * 15 / 16);
     }
 };
 

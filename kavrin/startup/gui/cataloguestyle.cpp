@@ -1,5 +1,6 @@
 #include "cataloguestyle.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -9,28 +10,49 @@ namespace kavrin {
 
 namespace {
 
-// Two chevrons pointing right (or down), in the text colour.
-QIcon extensionArrows(bool vertical, const QColor& colour) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (vertical) {
-        painter.translate(16, 0);
-        painter.rotate(90);
+// Two chevrons pointing right (or down), in the text colour, drawn only when the button shows:
+// made with every menu bar, the icon is hardly ever seen.
+class ExtensionArrows final : public QIconEngine {
+public:
+    ExtensionArrows(bool vertical, const QColor& colour) : m_vertical(vertical), m_colour(colour) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        // Drawn on a 16-pixel grid, scaled to the rectangle.
+        constexpr qreal kGrid = 16;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / kGrid, rect.height() / kGrid);
+        if (m_vertical) {
+            painter->translate(kGrid, 0);
+            painter->rotate(90);
+        }
+        painter->setPen(QPen(m_colour, 1.5));
+        painter->setBrush(Qt::NoBrush);
+        for (const qreal x : {4.0, 9.0}) {
+            QPainterPath chevron;
+            chevron.moveTo(x, 4);
+            chevron.lineTo(x + 4, 8);
+            chevron.lineTo(x, 12);
+            painter->drawPath(chevron);
+        }
+        painter->restore();
     }
-    QPen pen(colour, 1.5);
-    painter.setPen(pen);
-    for (const qreal x : {4.0, 9.0}) {
-        QPainterPath chevron;
-        chevron.moveTo(x, 4);
-        chevron.lineTo(x + 4, 8);
-        chevron.lineTo(x, 12);
-        painter.drawPath(chevron);
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap drawn(size);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return drawn;
     }
-    painter.end();
-    return QIcon(pixmap);
-}
+
+    QIconEngine* clone() const override { return new ExtensionArrows(m_vertical, m_colour); }
+
+private:
+    bool m_vertical;
+    QColor m_colour;
+};
 
 } // namespace
 
@@ -39,7 +61,7 @@ QIcon CatalogueStyle::standardIcon(StandardPixmap icon, const QStyleOption* opti
     if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
         const QColor colour = option ? option->palette.color(QPalette::ButtonText)
                                      : standardPalette().color(QPalette::ButtonText);
-        return extensionArrows(icon == SP_ToolBarVerticalExtensionButton, colour);
+        return QIcon(new ExtensionArrows(icon == SP_ToolBarVerticalExtensionButton, colour));
     }
     return QProxyStyle::standardIcon(icon, option, widget);
 }
