@@ -315,7 +315,10 @@ void Filter::apply(const TableData& data, std::vector<std::uint32_t>& rows) cons
 }
 
 bool Filter::matches(const TableData& data, std::uint32_t row) const {
-    if (row >= data.rowCount || matchesNoRow(data))
+    // No look at the columns' bounds here: a caller asks row by row, and the row's own values
+    // answer as fast.
+    checkFits(*m_tree, data);
+    if (row >= data.rowCount)
         return false;
     return Evaluator(*m_tree, data).matches(m_tree->root, row);
 }

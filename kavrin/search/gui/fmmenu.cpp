@@ -306,7 +306,6 @@ int TFmMenu::languageNumber() const {
 }
 
 void TFmMenu::applyLook() {
-    const QColor dark = kDarkText;
     const QColor bandTitle(69, 69, 69);
     const Look looks[] = {
         {ui->Label1, 16, true, QColor(114, 114, 114)},
@@ -318,11 +317,11 @@ void TFmMenu::applyLook() {
         {ui->lblCodigo, 12, true, bandTitle},
         {ui->Label12, 12, true, bandTitle},
         {ui->Label13, 17, false, QColor(114, 114, 114)},
-        {ui->Label3, 11, false, dark},
-        {ui->Escolhe_Mercado, 12, false, dark},
-        {ui->lblCodKavrin, 11, false, dark},
-        {ui->StatusPanel0, 11, false, dark},
-        {ui->StatusPanel1, 11, false, dark},
+        {ui->Label3, 11, false, kDarkText},
+        {ui->Escolhe_Mercado, 12, false, kDarkText},
+        {ui->lblCodKavrin, 11, false, kDarkText},
+        {ui->StatusPanel0, 11, false, kDarkText},
+        {ui->StatusPanel1, 11, false, kDarkText},
     };
     applyLooks(looks);
     applyCaptionLook({ui->Label7, ui->Label8});
