@@ -79,7 +79,7 @@ void BM_NormalStartToFirstWindow(benchmark::State& state) {
             process.start(demo.program(), {});
             QElapsedTimer waited;
             waited.start();
-            while (!kavrin::ReloadChannel::requestReload(folder + QLatin1Char('/'), 100) &&
+            while (!kavrin::ReloadChannel::answers(folder + QLatin1Char('/'), 100) &&
                    waited.elapsed() < 60000)
                 QThread::msleep(10);
             process.kill();
@@ -93,7 +93,7 @@ void BM_NormalStartToFirstWindow(benchmark::State& state) {
         process.start(demo.program(), {});
         bool ready = false;
         while (!ready && timer.elapsed() < 20000) {
-            ready = kavrin::ReloadChannel::requestReload(folder + QLatin1Char('/'), 100);
+            ready = kavrin::ReloadChannel::answers(folder + QLatin1Char('/'), 100);
             if (!ready)
                 QThread::msleep(2);
         }
@@ -108,8 +108,8 @@ BENCHMARK(BM_NormalStartToFirstWindow)->Unit(benchmark::kMillisecond)->UseManual
 
 // The catalogue's start beside a bare Qt Widgets program's, measured in one run so that the
 // machine's load weighs on both alike. The catalogue counts as started when its reload channel
-// answers: it reads a line and hangs up only from its event loop, which runs once the tables are
-// loaded and the first window is shown. The bare program says so on its output. Memory is the
+// answers: it listens while the tables load, but reads a line and hangs up only once the tables
+// are loaded and the first window is shown. The bare program says so on its output. Memory is the
 // resident size at that moment.
 
 constexpr int kStartBoundMs = 30000;

@@ -26,15 +26,25 @@ public:
     // (a restart in another language, say) still hears the requests.
     bool listen();
     bool isListening() const;
+    // Connections are queued, unread, until answerWaiting(). The start listens while its tables
+    // load: a request sent meanwhile waits for the first window instead of being refused, and a
+    // client is answered the moment that window shows, however late the system lets it connect.
+    void holdAnswers();
     // Answers the clients already waiting at once, instead of on the event loop's next pass (the
     // start calls it the moment its first window is on the screen, ahead of that window's first
-    // painting). A request among them is delivered as usual, from the event loop.
+    // painting), and every later one from the event loop. A request among them is delivered as
+    // usual, from the event loop.
     void answerWaiting();
 
     // Empty where the user has no private runtime folder: then there is no channel.
     static QString channelName(const QString& catalogueFolder);
-    // Sends the request to the catalogue of that folder; false when none answers.
+    // Sends the request to the catalogue of that folder; false when none takes it. A catalogue
+    // still starting takes it once its first window shows.
     static bool requestReload(const QString& catalogueFolder, int timeoutMs = 2000);
+    // Whether the catalogue of that folder has started: it is sent a line that asks for nothing
+    // and answers by hanging up, which it does only once its tables are loaded and its first
+    // window is shown.
+    static bool answers(const QString& catalogueFolder, int timeoutMs = 2000);
 
 signals:
     void reloadRequested();

@@ -131,6 +131,7 @@ struct ReloadChannel::Listener {
     QByteArray path;
     QTimer* watch;
     int fd = -1;
+    bool held = false; // connections wait, unread, until the start answers them
     dev_t boundDevice = 0;
     ino_t boundInode = 0;
     QSocketNotifier* acceptor = nullptr;
@@ -187,6 +188,7 @@ bool ReloadChannel::Listener::tryListen() {
     boundDevice = bound.st_dev;
     boundInode = bound.st_ino;
     acceptor = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, channel);
+    acceptor->setEnabled(!held);
     QObject::connect(acceptor, &QSocketNotifier::activated, channel, [this] { accept(); });
     return true;
 }
@@ -196,7 +198,7 @@ void ReloadChannel::Listener::keepListening() {
         // A catalogue that ends may remove the channel's name as it closes, even when this one
         // has taken the name meanwhile: the socket is then out of reach and is opened anew.
         if (holdsName()) {
-            acceptor->setEnabled(true); // after the program ran out of files
+            acceptor->setEnabled(!held); // after the program ran out of files
             return;
         }
         close();
@@ -320,14 +322,27 @@ bool ReloadChannel::isListening() const {
     return m_listener->listening();
 }
 
-void ReloadChannel::answerWaiting() {
-    if (m_listener->listening())
-        m_listener->accept();
+void ReloadChannel::holdAnswers() {
+    m_listener->held = true;
+    if (m_listener->acceptor)
+        m_listener->acceptor->setEnabled(false);
 }
 
-bool ReloadChannel::requestReload(const QString& catalogueFolder, int timeoutMs) {
+void ReloadChannel::answerWaiting() {
+    m_listener->held = false;
+    if (!m_listener->listening())
+        return;
+    m_listener->acceptor->setEnabled(true);
+    m_listener->accept();
+}
+
+namespace {
+
+// Connects to the channel of that folder and sends the line; with waitForAnswer, also waits until
+// the catalogue hangs up, which it does once it has read the line.
+bool sendLine(const QString& catalogueFolder, const QByteArray& line, int timeoutMs, bool waitForAnswer) {
     sockaddr_un address;
-    if (!socketAddress(QFile::encodeName(channelName(catalogueFolder)), &address))
+    if (!socketAddress(QFile::encodeName(ReloadChannel::channelName(catalogueFolder)), &address))
         return false;
     const int fd = newSocket();
     if (fd < 0)
@@ -350,7 +365,6 @@ bool ReloadChannel::requestReload(const QString& catalogueFolder, int timeoutMs)
             break;
         }
     }
-    const QByteArray line = reloadRequestLine();
     qsizetype sent = 0;
     while (connected && sent < line.size()) {
 #ifdef MSG_NOSIGNAL
@@ -368,8 +382,34 @@ bool ReloadChannel::requestReload(const QString& catalogueFolder, int timeoutMs)
         else
             break;
     }
+    bool answered = connected && sent == line.size();
+    if (answered && waitForAnswer) {
+        // The catalogue writes nothing: a clean end of the stream is its answer. A reset is a
+        // catalogue that ended without reading the line.
+        answered = false;
+        char byte;
+        while (waitFor(fd, POLLIN, deadline)) {
+            const ssize_t count = ::recv(fd, &byte, 1, 0);
+            if (count < 0 && errno == EINTR)
+                continue;
+            answered = count == 0;
+            if (count <= 0)
+                break;
+        }
+    }
     closeSocket(fd);
-    return connected && sent == line.size();
+    return answered;
+}
+
+} // namespace
+
+bool ReloadChannel::requestReload(const QString& catalogueFolder, int timeoutMs) {
+    return sendLine(catalogueFolder, reloadRequestLine(), timeoutMs, false);
+}
+
+bool ReloadChannel::answers(const QString& catalogueFolder, int timeoutMs) {
+    // Any line but the request: the catalogue reads it, hangs up and does nothing more.
+    return sendLine(catalogueFolder, QByteArrayLiteral("0\n"), timeoutMs, true);
 }
 
 } // namespace kavrin

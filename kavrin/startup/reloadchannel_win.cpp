@@ -24,9 +24,15 @@ bool ReloadChannel::isListening() const {
     return false;
 }
 
+void ReloadChannel::holdAnswers() {}
+
 void ReloadChannel::answerWaiting() {}
 
 bool ReloadChannel::requestReload(const QString&, int) {
+    return false;
+}
+
+bool ReloadChannel::answers(const QString&, int) {
     return false;
 }
 

@@ -39,7 +39,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 30000 && m_process.state() == QProcess::Running) {
-            if (kavrin::ReloadChannel::requestReload(m_folder + QLatin1Char('/'), 200))
+            if (kavrin::ReloadChannel::answers(m_folder + QLatin1Char('/'), 200))
                 return true;
             QTest::qWait(20);
         }

@@ -198,7 +198,7 @@ private slots:
                 return timer.elapsed();
             }
             while (timer.elapsed() < 30000 && process.state() == QProcess::Running) {
-                if (kavrin::ReloadChannel::requestReload(folder + QLatin1Char('/'), 200)) {
+                if (kavrin::ReloadChannel::answers(folder + QLatin1Char('/'), 200)) {
                     const qint64 ready = timer.elapsed();
                     process.kill();
                     process.waitForFinished(30000);

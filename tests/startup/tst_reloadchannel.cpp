@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,25 @@ sockaddr_un addressOf(const QString& name) {
     std::memcpy(address.sun_path, path.constData(),
                 qMin<std::size_t>(path.size(), sizeof(address.sun_path) - 1));
     return address;
+}
+
+// Connections made to this process's channel in that folder that it has not taken (nor closed):
+// in the system's table of local sockets each is a row beside the listener's own, under the name
+// the channel was bound to before it took its own.
+int connectionsNotTaken(const QString& channelName) {
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray boundAs = QFile::encodeName(QFileInfo(channelName).path()) + "/.kavrin-bind-" +
+                               QByteArray::number(QCoreApplication::applicationPid());
+    int count = 0;
+    for (const QByteArray& row : table.readAll().split('\n')) {
+        // Num RefCount Protocol Flags Type St Inode Path; the listener's flags are 00010000.
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() >= 8 && fields.at(7) == boundAs && fields.at(3) != "00010000")
+            ++count;
+    }
+    return count;
 }
 
 // A client of its own on a plain socket, which the test can leave silent or cut off mid-line.
@@ -242,6 +263,80 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(requested.count(), reloads, 10000);
         QTest::qWait(0);
         QCOMPARE(requested.count(), reloads);
+    }
+
+    // The start listens while its tables load and answers only once its first screen shows: a
+    // client that connects meanwhile, even while the event loop runs (a message box, a second
+    // listening after the name was taken), is neither answered nor reloads until then.
+    void heldClientsWaitForTheFirstScreen_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("reloads");
+        QTest::newRow("no request") << QByteArray("0\n") << 0;
+        QTest::newRow("request") << QByteArray("45156\n") << 1;
+    }
+    void heldClientsWaitForTheFirstScreen() {
+        QFETCH(QByteArray, line);
+        QFETCH(int, reloads);
+        QTemporaryDir catalogue;
+        ReloadChannel channel(catalogue.path());
+        channel.holdAnswers();
+        QVERIFY(channel.listen());
+        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
+        RawClient client;
+        QVERIFY(client.connectTo(ReloadChannel::channelName(catalogue.path())));
+        QVERIFY(client.send(line));
+        // The channel's watch runs twice a second: it must not start answering either.
+        QTest::qWait(1200);
+        QVERIFY(!client.closedByPeer());
+        QCOMPARE(requested.count(), 0);
+
+        channel.answerWaiting();
+        QVERIFY(client.closedByPeer());
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), reloads, 10000);
+        // From then on every client is answered from the event loop.
+        RawClient later;
+        QVERIFY(later.connectTo(ReloadChannel::channelName(catalogue.path())));
+        QVERIFY(later.send(QByteArray("0\n")));
+        QTRY_VERIFY_WITH_TIMEOUT(later.closedByPeer(), 10000);
+    }
+
+    // Whether a catalogue has started is asked without asking it to reload: the answer is the
+    // hang-up, which a catalogue still starting, or one that ends without reading the line (a
+    // start that failed), does not give.
+    void answersOnlyOnceTheChannelAnswers_data() {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("endWhileAsking");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answering") << false << false << true;
+        QTest::newRow("still starting") << true << false << false;
+        QTest::newRow("ended while starting") << true << true << false;
+    }
+    void answersOnlyOnceTheChannelAnswers() {
+        QFETCH(bool, held);
+        QFETCH(bool, endWhileAsking);
+        QFETCH(bool, answered);
+        QTemporaryDir catalogue;
+        auto channel = std::make_unique<ReloadChannel>(catalogue.path());
+        if (held)
+            channel->holdAnswers();
+        QVERIFY(channel->listen());
+        QSignalSpy requested(channel.get(), &ReloadChannel::reloadRequested);
+        const QString folder = catalogue.path();
+        const int timeoutMs = endWhileAsking ? 30000 : 1500;
+        auto asked = std::async(std::launch::async,
+                                [folder, timeoutMs] { return ReloadChannel::answers(folder, timeoutMs); });
+        if (endWhileAsking) {
+            // Once the line waits in the queue, the catalogue ends without reading it.
+            QTRY_VERIFY_WITH_TIMEOUT(connectionsNotTaken(ReloadChannel::channelName(folder)) > 0, 10000);
+            channel.reset();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 40000);
+        QCOMPARE(asked.get(), answered);
+        if (channel) {
+            QTest::qWait(0);
+            QCOMPARE(requested.count(), 0);
+        }
+        QVERIFY(!ReloadChannel::answers(QTemporaryDir().path(), 200)); // nobody listens
     }
 
     // A client that sends nothing, or half a line and waits, neither holds up the requests of

@@ -12,12 +12,13 @@
 
 namespace kavrin::testsupport {
 
-// Waits until a catalogue of that folder answers on its reload channel: its tables are loaded.
+// Waits until a catalogue of that folder answers on its reload channel: its tables are loaded and
+// its first window is shown.
 inline bool catalogueReady(const QString& folder, int timeoutMs = 60000) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        if (ReloadChannel::requestReload(folder, 200))
+        if (ReloadChannel::answers(folder, 200))
             return true;
         QTest::qWait(20);
     }

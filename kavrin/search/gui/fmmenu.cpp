@@ -1194,9 +1194,17 @@ void TFmMenu::keyPressEvent(QKeyEvent* event) {
 void TFmMenu::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     // After the first paint is on screen; commands build the panels at once if they come first.
+    // A timer rather than a posted call: the event loop first takes the connections that came in
+    // during the paint (its timers come after them, posted calls before).
     if (!m_panelsBuilt && !m_panelsBuildPosted) {
         m_panelsBuildPosted = true;
-        QTimer::singleShot(0, this, [this] { buildHiddenPanels(); });
+        auto* later = new QTimer(this);
+        later->setSingleShot(true);
+        connect(later, &QTimer::timeout, this, [this, later] {
+            later->deleteLater();
+            buildHiddenPanels();
+        });
+        later->start(0);
     }
 }
 

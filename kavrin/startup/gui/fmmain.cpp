@@ -193,11 +193,15 @@ void TFmMain::startCatalogue() {
         unpacked = unpackEmbeddedCatalogue();
     if (QFileInfo::exists(information))
         readUpdateInformation(information);
+    // Listening from here on, answering only once the first screen shows.
+    listenForReload();
     startLoadingTables(unpacked);
     createSearchScreen();
     waitForTables();
-    listenForReload();
     showFirstScreen();
+    // Also where no screen showed (a quit asked for meanwhile): the start is over.
+    if (m_reloadChannel)
+        m_reloadChannel->answerWaiting();
     close();
 }
 
@@ -388,8 +392,10 @@ void TFmMain::answerReloadOnceShown(QWidget& screen) {
     // after its first painting.
     screen.winId();
     QWindow* window = screen.windowHandle();
-    if (!window)
+    if (!window) {
+        m_reloadChannel->answerWaiting();
         return;
+    }
     auto shown = std::make_shared<QMetaObject::Connection>();
     *shown = connect(window, &QWindow::visibleChanged, this, [this, shown](bool visible) {
         if (!visible)
@@ -435,6 +441,8 @@ void TFmMain::listenForReload() {
         return;
     m_reloadChannel = new ReloadChannel(m_catalogueFolder, this);
     connect(m_reloadChannel, &ReloadChannel::reloadRequested, this, &TFmMain::ReloadCatalogue);
+    // Until the first screen shows: the tables are not loaded yet.
+    m_reloadChannel->holdAnswers();
     m_reloadChannel->listen();
 }
 
