@@ -233,19 +233,28 @@ private slots:
         QCOMPARE(requested.count(), reloads);
     }
 
-    // The start answers the clients that connected while its first screen was built the moment
-    // that screen shows, without waiting for the event loop; a request among them still reloads.
+    // The start listens while its tables load and answers the clients that connected meanwhile
+    // the moment its first screen shows, without waiting for the event loop; a request among them
+    // still reloads. Held until then, a client is neither answered nor reloads even while the
+    // event loop runs (a message box, the channel's watch), and later clients are answered from
+    // the event loop.
     void waitingClientsAnsweredAtOnce_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<int>("reloads");
-        QTest::newRow("no request") << QByteArray("0\n") << 0;
-        QTest::newRow("request") << QByteArray("45156\n") << 1;
+        QTest::addColumn<bool>("held");
+        QTest::newRow("no request") << QByteArray("0\n") << 0 << false;
+        QTest::newRow("request") << QByteArray("45156\n") << 1 << false;
+        QTest::newRow("no request, held") << QByteArray("0\n") << 0 << true;
+        QTest::newRow("request, held") << QByteArray("45156\n") << 1 << true;
     }
     void waitingClientsAnsweredAtOnce() {
         QFETCH(QByteArray, line);
         QFETCH(int, reloads);
+        QFETCH(bool, held);
         QTemporaryDir catalogue;
         ReloadChannel channel(catalogue.path());
+        if (held)
+            channel.holdAnswers();
         QVERIFY(channel.listen());
         QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
         RawClient first;
@@ -254,6 +263,11 @@ private slots:
         QVERIFY(second.connectTo(ReloadChannel::channelName(catalogue.path())));
         QVERIFY(first.send(line));
         QVERIFY(second.send(QByteArray("0\n")));
+        if (held) {
+            // The channel's watch runs twice a second: it must not start answering either.
+            QTest::qWait(1200);
+            QCOMPARE(requested.count(), 0);
+        }
         QVERIFY(!first.closedByPeer());
 
         channel.answerWaiting();
@@ -263,37 +277,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(requested.count(), reloads, 10000);
         QTest::qWait(0);
         QCOMPARE(requested.count(), reloads);
-    }
-
-    // The start listens while its tables load and answers only once its first screen shows: a
-    // client that connects meanwhile, even while the event loop runs (a message box, a second
-    // listening after the name was taken), is neither answered nor reloads until then.
-    void heldClientsWaitForTheFirstScreen_data() {
-        QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<int>("reloads");
-        QTest::newRow("no request") << QByteArray("0\n") << 0;
-        QTest::newRow("request") << QByteArray("45156\n") << 1;
-    }
-    void heldClientsWaitForTheFirstScreen() {
-        QFETCH(QByteArray, line);
-        QFETCH(int, reloads);
-        QTemporaryDir catalogue;
-        ReloadChannel channel(catalogue.path());
-        channel.holdAnswers();
-        QVERIFY(channel.listen());
-        QSignalSpy requested(&channel, &ReloadChannel::reloadRequested);
-        RawClient client;
-        QVERIFY(client.connectTo(ReloadChannel::channelName(catalogue.path())));
-        QVERIFY(client.send(line));
-        // The channel's watch runs twice a second: it must not start answering either.
-        QTest::qWait(1200);
-        QVERIFY(!client.closedByPeer());
-        QCOMPARE(requested.count(), 0);
-
-        channel.answerWaiting();
-        QVERIFY(client.closedByPeer());
-        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), reloads, 10000);
-        // From then on every client is answered from the event loop.
         RawClient later;
         QVERIFY(later.connectTo(ReloadChannel::channelName(catalogue.path())));
         QVERIFY(later.send(QByteArray("0\n")));
