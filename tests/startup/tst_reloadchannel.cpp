@@ -305,7 +305,8 @@ private slots:
         QVERIFY(channel->listen());
         QSignalSpy requested(channel.get(), &ReloadChannel::reloadRequested);
         const QString folder = catalogue.path();
-        const int timeoutMs = endWhileAsking ? 30000 : 1500;
+        // Long enough to be answered on a busy machine; a catalogue still starting lets it run out.
+        const int timeoutMs = held && !endWhileAsking ? 1500 : 30000;
         auto asked = std::async(std::launch::async,
                                 [folder, timeoutMs] { return ReloadChannel::answers(folder, timeoutMs); });
         if (endWhileAsking) {
