@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -131,18 +130,6 @@ double residentMegabytes(qint64 pid) {
     return 0;
 }
 
-// A line the catalogue reads and ignores: the channel answers without reloading anything.
-bool channelAnswers(const QString& folder) {
-    const QString name = kavrin::ReloadChannel::channelName(folder);
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(100))
-        return false;
-    socket.write("0\n");
-    socket.waitForBytesWritten(1000);
-    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(kStartBoundMs);
-}
-
 // Waits until the channel's own name appears in its folder (or a little while passes) without
 // using the processor: on two cores a client that tries to connect over and over takes time from
 // the start it measures, where the bare program's measure just waits on a pipe. Names that are
@@ -210,7 +197,7 @@ StartFigures startCatalogue(const kavrin::benchsupport::InstalledCatalogue& cata
     timer.start();
     process.start(catalogue.program(), {});
     while (!figures.started && timer.elapsed() < kStartBoundMs) {
-        figures.started = channelAnswers(folder);
+        figures.started = kavrin::ReloadChannel::answers(folder, kStartBoundMs);
         if (!figures.started)
             watch.waitForTheName();
     }
